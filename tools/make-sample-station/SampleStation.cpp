@@ -1,6 +1,6 @@
 #include "SampleStation.h"
 
-#include "SampleLogo.h"
+#include "SamplePictures.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +66,10 @@ constexpr short kCurrentType = 3;
 const char kSwitchClass[] = "开关";
 const char kBreaker[] = "断路器";
 const char kDisconnector[] = "隔离开关";
+// States that are no switch (an alarm, a link's state) are drawn as a lamp, never as a switch: a
+// closed switch on a display must mean a closed switch.
+const char kStateClass[] = "状态量";
+const char kLamp[] = "指示灯";
 // Signs hung on devices: the runtime draws a tag of type n with symbol n of this class, so the
 // class holds, in order, the blank board (type 0, no tag) and one sign per tag type of the sample's
 // cfg/tagtype.ini, under the same names.
@@ -183,13 +187,13 @@ class Page {
     obj->SetConType(control);
     return obj;
   }
-  // A state drawn by the disconnector's open and closed pictures, bound to a "digital" point.
+  // A state drawn by the lamp's dark and lit pictures, bound to a "digital" point.
   CStatusObj* Status(double left, double top, const char* point) {
-    const CFRect area = Area(left, top, left + 40, top + 30);
+    const CFRect area = Area(left, top, left + 30, top + 30);
     auto* obj = Live(new CStatusObj(area), area);
     obj->SetStatusBaseAttr("digital", "Value", point);
     short classId = 0, symbolId = 0;
-    if (CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, kDisconnector)) found->GetSymbolID(classId, symbolId);
+    if (CSymbol* found = g_SymLib.GetSymbol(kStateClass, kLamp)) found->GetSymbolID(classId, symbolId);
     obj->SetSymbolInfo(classId, symbolId, 0);
     return obj;
   }
@@ -282,6 +286,22 @@ void MakeSwitchSymbols() {
   g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kClosed, true, true));
 }
 
+// The lamp of a state: dark grey when it is 0, lit yellow when it is 1, each in a grey rim.
+void MakeStateSymbols() {
+  for (const COLORREF light : {RGB(60, 60, 60), RGB(255, 220, 0)}) {
+    auto* lamp = new CObjContainer(CFRect(0, 0, 0, 0));
+    auto* glass = new CEllipse(CFRect(0, 0, 20, 20));
+    glass->GetLineStyle() = CLineStyle(PS_SOLID, RGB(160, 160, 160), 2);
+    glass->GetBrushStyle().m_color = light;
+    glass->GetBrushStyle().m_style = kSolidFill;
+    glass->GetBrushStyle().m_hollowFlag = 0;
+    glass->SetDispMode(1);
+    lamp->AddObj(glass, "");
+    lamp->FinishAdd();
+    g_SymLib.AddSymbolObject(kStateClass, kLamp, lamp);
+  }
+}
+
 // The signs, one picture each, on a 20 by 20 board, each of its own colour and mark so that a
 // dispatcher tells them apart at a glance: the blank board, 检修 (a bar), 接地 (the earth mark),
 // 禁止合闸 (a cross) and 有人工作 (a ring).
@@ -327,17 +347,21 @@ void MakeSignSymbols() {
   }
 }
 
-// The symbol library: the switching devices and the signs. Classes the catalogue names take its
+// The symbol library: the switching devices, the lamp of states and the signs. Classes the catalogue names take its
 // numbers, as in the editor: the editor's toolbox of that kind lists them, and the runtime hangs
 // tag signs from class 252 ("标志牌"), whatever the display holds.
 void MakeSymbols() {
   char signClass[sizeof kSignClass];
   std::memcpy(signClass, kSignClass, sizeof kSignClass);
-  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0 || g_FeatureMan.GetFeatureType(signClass) < 0) {
+  char stateClass[sizeof kStateClass];
+  std::memcpy(stateClass, kStateClass, sizeof kStateClass);
+  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0 || g_FeatureMan.GetFeatureType(signClass) < 0 ||
+      g_FeatureMan.GetFeatureType(stateClass) < 0) {
     g_FeatureMan.Load();
   }
   g_SymLib.Empty();
   MakeSwitchSymbols();
+  MakeStateSymbols();
   MakeSignSymbols();
 }
 
@@ -348,13 +372,20 @@ short ClassId(const char* className, const char* symbolName) {
   return classId;
 }
 
-// A feeder bay below a bus: power line, breaker, disconnector, feeder line, current value.
-void Bay(Page& page, double x, double busY, const char* name, const char* device, const char* breakerPoint,
-        const char* disconnectorPoint, const char* current) {
+// One switch of a bay: its device and the point of its position.
+struct BaySwitch {
+  const char* device;
+  const char* position;
+};
+
+// A feeder bay below a bus: power line, breaker, disconnector, feeder line, current value. Each
+// switch is drawn from the position of its own device, so what shows closed is closed.
+void Bay(Page& page, double x, double busY, const char* name, BaySwitch breaker, BaySwitch disconnector,
+         const char* current) {
   page.Line(new CDevPowerLine(LAYMODE_MARKER), {{x, busY}, {x, busY + 45}}, kLineColour, 2);
-  page.Switch(x, busY + 60, kBreaker, device, breakerPoint, 4, 1);
+  page.Switch(x, busY + 60, kBreaker, breaker.device, breaker.position, 4, 1);
   page.Line(new CDevPowerLine(LAYMODE_MARKER), {{x, busY + 75}, {x, busY + 115}}, kLineColour, 2);
-  page.Switch(x, busY + 130, kDisconnector, device, disconnectorPoint, 5);
+  page.Switch(x, busY + 130, kDisconnector, disconnector.device, disconnector.position, 5);
   auto* feeder = new CDevLine(Area(x - 2, busY + 145, x + 2, busY + 260));
   auto* piece = new CDevPowerLine(LAYMODE_MARKER);
   FPOINT ends[2] = {{x, Up(busY + 145)}, {x, Up(busY + 260)}};
@@ -387,7 +418,7 @@ void LogicDevice(Page& page) {
   std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", "YX0006");
   obj->SetDevInfo(info);
   obj->SetDllType(1);
-  const char points[] = "YX0006;YX0007";
+  const char points[] = "YX0006;YX0023";
   obj->SetParamLen(static_cast<short>(sizeof points));
   obj->SetParamData(points);
   page.Text(x + 18, y - 11, x + 200, y + 11, "整流机组投运");
@@ -410,9 +441,9 @@ void MainDiagram(Page& page) {
   page.Switch(800, 160, kBreaker, "DEV0003", "YX0005", 4, 1);
   page.Line(new CDevPowerLine(LAYMODE_MARKER), {{812, 160}, {880, 160}}, kBusColour, 2);
   page.Text(770, 184, 860, 206, "母联300");
-  Bay(page, 200, 160, "1#进线", "DEV0001", "YX0001", "YX0002", "YC0002");
-  Bay(page, 450, 160, "2#进线", "DEV0002", "YX0003", "YX0004", "YC0004");
-  Bay(page, 1000, 160, "整流机组", "DEV0004", "YX0006", "YX0007", "YC0005");
+  Bay(page, 200, 160, "1#进线", {"DEV0001", "YX0001"}, {"DEV0011", "YX0021"}, "YC0002");
+  Bay(page, 450, 160, "2#进线", {"DEV0002", "YX0003"}, {"DEV0012", "YX0022"}, "YC0004");
+  Bay(page, 1000, 160, "整流机组", {"DEV0004", "YX0006"}, {"DEV0013", "YX0023"}, "YC0005");
   // The bus voltage the coupler's raise/lower output adjusts: its menu's 升降操作 opens the
   // raise/lower dialog (its analog-output row says raise/lower, unsupervised).
   page.Value(kBusVoltageLeft, kBusVoltageTop, "YC0007");
@@ -719,19 +750,27 @@ bool WriteStation(const std::string& root, std::string& error) {
     error = std::string("the feature catalogue has no kind for the symbol class; ") + library.string();
     return false;
   }
-  // The sign class's toolbox too (its kind gives the sign tool), before the switch class's, which
-  // stays the palette's last folder.
+  // The sign class's and the state class's toolboxes too (the sign's kind gives the sign tool),
+  // before the switch class's, which stays the palette's last folder.
   short signClassId = -1;
   if (CSymbol* sign = g_SymLib.GetSymbol(kSignClass, kSignNames[kBlankSign])) sign->GetSymbolID(signClassId, symbolId);
   if (signClassId < 0 || signClassId >= 1000) {
     error = std::string("the feature catalogue has no kind for the sign class; ") + library.string();
     return false;
   }
+  short stateClassId = -1;
+  if (CSymbol* lamp = g_SymLib.GetSymbol(kStateClass, kLamp)) lamp->GetSymbolID(stateClassId, symbolId);
+  if (stateClassId < 0 || stateClassId >= 1000) {
+    error = std::string("the feature catalogue has no kind for the state class; ") + library.string();
+    return false;
+  }
   const fs::path toolbox = symbolFolder / "Draftonbox.ini";
-  const std::string ini = std::string("[全局定义]\r\n自定义工具箱个数=2\r\n[工具箱]\r\n箱0=") + kSignClass +
-                          "\r\n箱1=" + kSwitchClass + "\r\n[" + kSignClass + "]\r\n种类数=1\r\n种类0=" +
-                          std::to_string(signClassId) + "\r\n[" + kSwitchClass + "]\r\n种类数=1\r\n种类0=" +
-                          std::to_string(classId) + "\r\n";
+  auto box = [](const char* name, short kind) {
+    return std::string("[") + name + "]\r\n种类数=1\r\n种类0=" + std::to_string(kind) + "\r\n";
+  };
+  const std::string ini = std::string("[全局定义]\r\n自定义工具箱个数=3\r\n[工具箱]\r\n箱0=") + kSignClass +
+                          "\r\n箱1=" + kStateClass + "\r\n箱2=" + kSwitchClass + "\r\n" + box(kSignClass, signClassId) +
+                          box(kStateClass, stateClassId) + box(kSwitchClass, classId);
   FILE* out = std::fopen(toolbox.c_str(), "wb");
   const bool written = out != nullptr && std::fwrite(ini.data(), 1, ini.size(), out) == ini.size();
   if (out != nullptr && std::fclose(out) != 0) out = nullptr;
@@ -752,7 +791,7 @@ bool WriteStation(const std::string& root, std::string& error) {
     layout(page);
     saved = page.Save(graphFolder, error);
   });
-  return saved && WriteLogo(root, error);
+  return saved && WritePictures(root, error);
 }
 
 std::vector<LiveArea> LiveAreas() {

@@ -72,7 +72,8 @@ constexpr double kBusVoltageLeft = 1200;
 constexpr double kBusVoltageTop = 385;
 
 // On the main display "SS01", on the page as on the screen: the centre of the rectifier unit's
-// in-service device, a device of a logic type over the points YX0006 and YX0007.
+// in-service device, a device of a logic type over the positions of its breaker and its
+// disconnector, YX0006 and YX0023.
 constexpr double kLogicDeviceCentreX = 700;
 constexpr double kLogicDeviceCentreY = 330;
 

@@ -1,6 +1,7 @@
 // make-sample-station ROOT: writes the live sample station's displays (ROOT/graph/*.SVM), its
-// symbol library (ROOT/cfg/graphset/symbolset.dat) and the picture they show (ROOT/bmp). ROOT is the sample tree (sample/) when the
-// committed files are renewed; a test checks that they equal what this program writes now.
+// symbol library (ROOT/cfg/graphset/symbolset.dat) and the pictures they and the editor's palette
+// show (ROOT/bmp). ROOT is the sample tree (sample/) when the committed files are renewed; a test
+// checks that they equal what this program writes now.
 #include <cstdio>
 #include <string>
 

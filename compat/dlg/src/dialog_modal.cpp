@@ -3,6 +3,7 @@
 
 #include "afxwin.h"
 #include "compat/diag.h"
+#include "compat/gdi/gdi_objects.h"
 
 namespace compat::dlg {
 namespace {
@@ -31,6 +32,8 @@ INT_PTR RunModal(HWND dialog, const char* what, INT_PTR idleResult, bool* fromQu
   if (focus != nullptr) SetDialogFocus(dialog, focus);
   UpdateWindow(dialog);
 
+  // The application's idle does not run under the dialog, while the windows beneath keep drawing.
+  compat::TempGdiObjectsScope temps;
   auto running = [dialog] {
     DialogState* s = FindState(dialog);
     return s != nullptr && !s->ended && IsWindow(dialog);
@@ -50,6 +53,7 @@ INT_PTR RunModal(HWND dialog, const char* what, INT_PTR idleResult, bool* fromQu
       }
     }
     if (!running()) break;
+    temps.DeleteOwn();
     // Idle: what the user does next comes from the scripted answers.
     compat::modal::Answer answer;
     if (compat::modal::TakeAnswer(answer)) {

@@ -3,6 +3,8 @@
 
 #include "compat/gbk.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -18,19 +20,45 @@ IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 
 namespace {
 
-// Temporary wrappers of one thread: they never own their handles.
+// Temporary wrappers of one thread: they never own their handles. Each remembers the modal level
+// it was made at, so a modal loop's idle frees what its own messages made and nothing the code that
+// started the loop may still hold.
+template <typename Wrapper>
+struct Kept {
+  std::unique_ptr<Wrapper> wrapper;
+  unsigned level = 0;
+};
+
 struct TempMaps {
-  std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> objects;
-  std::map<HDC, std::unique_ptr<CDC>> dcs;
+  std::map<HGDIOBJ, Kept<CGdiObject>> objects;
+  std::map<HDC, Kept<CDC>> dcs;
+  unsigned level = 0;  // modal loops running on this thread
   ~TempMaps() {
-    for (auto& entry : objects) entry.second->Detach();
-    for (auto& entry : dcs) entry.second->Detach();
+    for (auto& entry : objects) entry.second.wrapper->Detach();
+    for (auto& entry : dcs) entry.second.wrapper->Detach();
   }
 };
 
 TempMaps& Temps() {
   thread_local TempMaps maps;
   return maps;
+}
+
+template <typename Map>
+void DeleteFromLevel(Map& map, unsigned level) {
+  for (auto it = map.begin(); it != map.end();) {
+    if (it->second.level >= level) {
+      it->second.wrapper->Detach();
+      it = map.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+template <typename Map>
+void LowerToLevel(Map& map, unsigned level) {
+  for (auto& entry : map) entry.second.level = std::min(entry.second.level, level);
 }
 
 std::unique_ptr<CGdiObject> WrapperFor(HGDIOBJ object) {
@@ -66,18 +94,36 @@ namespace compat {
 
 void DeleteTempGdiObjects() {
   TempMaps& maps = Temps();
-  for (auto& entry : maps.objects) entry.second->Detach();
-  for (auto& entry : maps.dcs) entry.second->Detach();
-  maps.objects.clear();
-  maps.dcs.clear();
+  DeleteFromLevel(maps.objects, maps.level);
+  DeleteFromLevel(maps.dcs, maps.level);
+}
+
+std::size_t TempGdiObjectCount() {
+  const TempMaps& maps = Temps();
+  return maps.objects.size() + maps.dcs.size();
+}
+
+TempGdiObjectsScope::TempGdiObjectsScope() { ++Temps().level; }
+
+TempGdiObjectsScope::~TempGdiObjectsScope() {
+  TempMaps& maps = Temps();
+  --maps.level;
+  // What the loop's last messages made is the outer level's now: its idle frees it.
+  LowerToLevel(maps.objects, maps.level);
+  LowerToLevel(maps.dcs, maps.level);
 }
 
 }  // namespace compat
 
 CDC* TempDcFor(HDC dc);
 CDC* TempDcFor(HDC dc) {
-  auto& slot = Temps().dcs[dc];
-  if (!slot) slot = std::make_unique<CDC>();
+  TempMaps& maps = Temps();
+  Kept<CDC>& kept = maps.dcs[dc];
+  auto& slot = kept.wrapper;
+  if (!slot) {
+    slot = std::make_unique<CDC>();
+    kept.level = maps.level;
+  }
   // A released window DC leaves its wrapper here without a handle (CWnd::ReleaseDC clears it), and
   // the next DC may come back with the same handle value: the wrapper then takes the new DC.
   if (slot->m_hDC != dc) slot->Attach(dc);
@@ -88,14 +134,19 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
   if (!object) return nullptr;
-  auto& slot = Temps().objects[object];
+  TempMaps& maps = Temps();
+  Kept<CGdiObject>& kept = maps.objects[object];
+  auto& slot = kept.wrapper;
   // A deleted object's handle value can come back for an object of another kind; the wrapper
   // kept for the old one must not be handed out as the new one's class.
   if (slot && !WrapperFits(*slot, object)) {
     slot->Detach();
     slot.reset();
   }
-  if (!slot) slot = WrapperFor(object);
+  if (!slot) {
+    slot = WrapperFor(object);
+    kept.level = maps.level;
+  }
   // A wrapper whose handle was deleted through it keeps no handle; a new object with that value
   // gets it back.
   slot->m_hObject = object;

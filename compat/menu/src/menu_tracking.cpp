@@ -542,6 +542,8 @@ bool Track(Tracking& tracking, int x, int y, const RECT* barItem) {
     HWND first = tracking.levels[0].window;
     SetCapture(first);
     if (barItem != nullptr) SetHot(tracking, 0, NextSelectable(ItemsOf(tracking.root), -1, 1), false);
+    // The application's idle does not run while the menu is open, and the windows beneath keep drawing.
+    compat::TempGdiObjectsScope temps;
     while (!tracking.done) {
       MSG msg{};
       if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -564,6 +566,7 @@ bool Track(Tracking& tracking, int x, int y, const RECT* barItem) {
         tracking.done = true;  // somebody took the mouse: the menu gives way
         break;
       }
+      temps.DeleteOwn();
       // Idle: the user's next step comes from the scripted answers.
       compat::modal::Answer answer;
       if (!compat::modal::TakeAnswer(answer)) {

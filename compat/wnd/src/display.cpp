@@ -14,7 +14,9 @@
 
 #include "compat/diag.h"
 #include "compat/gdi/surface_watch.h"
+#include "compat/wnd/message_api.h"
 #include "compat/wnd/modal.h"
+#include "compat/wnd/win_app.h"
 #include "screen_state.h"
 #include "rect_math.h"
 #include "window_manager.h"
@@ -384,9 +386,16 @@ void NotePresented(std::uint64_t number, std::size_t rectangles) {
 }
 
 void NotePresenterLost(const char* reason) {
-  AfxTrace("display: %s; going on headless\n", reason ? reason : "the X server went away");
+  AfxTrace("display: %s; the program ends\n", reason ? reason : "the X server went away");
   g_presenting.store(false);
   compat::SetSurfaceWatch(nullptr);
+  // Nobody sees the screen or gives input any more, and a station allows one runtime: the program
+  // ends as when its main window closes, rather than running on where nobody can reach it. The
+  // quit is queued before boxes stop waiting, so a box woken by that finds it first.
+  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_nThreadID != 0) {
+    ::PostThreadMessage(app->m_nThreadID, WM_QUIT, kExitScreenLost, 0);
+  }
+  // Boxes answer with what sends nothing from now on, so every modal loop unwinds to the quit.
   compat::modal::SetInteractive(false);
   std::lock_guard<std::mutex> lock(Pending().mutex);
   Pending().presentedChanged.notify_all();

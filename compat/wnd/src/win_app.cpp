@@ -189,6 +189,10 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
   app->m_lpCmdLine = lpCmdLine;
   app->m_nCmdShow = nCmdShow;
   app->m_nThreadID = GetCurrentThreadId();
+  // The thread's queue exists before the presenter starts: a presenter that loses its server at
+  // once asks this thread to quit through it.
+  MSG none{};
+  ::PeekMessage(&none, nullptr, 0, 0, PM_NOREMOVE);
   std::string displayError;
   if (!compat::display::Start(displayError)) {
     std::fprintf(stderr, "%s\n", displayError.c_str());

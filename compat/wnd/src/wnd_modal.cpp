@@ -1,4 +1,5 @@
 // CWnd's modal loop, driven by the scripted answers when the queue runs idle.
+#include "compat/gdi/gdi_objects.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/win_app.h"
 #include "compat/wnd/wnd.h"
@@ -18,6 +19,8 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
   bool showOnIdle = (dwFlags & MLF_SHOWONIDLE) != 0 && (GetStyle() & WS_VISIBLE) == 0;
   HWND self = m_hWnd;
   compat::modal::TakeInputForModal(self);
+  // The application's idle does not run under the loop, while the windows beneath keep drawing.
+  compat::TempGdiObjectsScope temps;
   while (ContinueModal()) {
     MSG msg{};
     while (ContinueModal() && ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -39,6 +42,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
       m_nModalResult = -1;
       break;
     }
+    temps.DeleteOwn();
     if (showOnIdle) {
       ShowWindow(SW_SHOWNORMAL);
       UpdateWindow();

@@ -347,7 +347,9 @@ TEST_F(Presenting, ClipCursorKeepsTheRealPointerInside) {
   ClipCursor(nullptr);
 }
 
-TEST_F(Presenting, ALostServerLeavesTheProgramRunningHeadless) {
+// A program with an application object ends then (lost_server_test); what stands until it has
+// ended draws on headless, and no box waits for a user who cannot see it.
+TEST_F(Presenting, ALostServerStopsPresentingAndNoBoxWaits) {
   HWND window = CreateRecorder(RECT{100, 100, 400, 400}, RGB(10, 200, 10));
   ASSERT_TRUE(WaitShown());
   m_server->Kill();

@@ -156,15 +156,17 @@ TEST_F(SelectTest, EachFilterOffersItsPoints) {
                                            "YC0006", "YC0007", "YC0008", "YC0009"};
   const std::vector<std::string> status = {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002", "YX0003",
                                            "YX0004", "YX0005", "YX0006", "YX0007", "YX0008", "YX0009", "YX0010",
-                                           "YX0015", "YX0016"};
+                                           "YX0015", "YX0016", "YX0021", "YX0022", "YX0023"};
   const std::vector<std::string> energy = {"DD0001", "DD0002", "DD0003", "DD0004"};
   const std::vector<std::string> control = {"VP0001", "VP0001", "VP0002", "VP0002", "VP0003", "VP0003", "VP0004",
                                             "VP0004", "YC0007", "YC0008", "YX0001", "YX0001", "YX0003", "YX0003",
                                             "YX0005", "YX0005", "YX0006", "YX0006"};
   // Switch positions of devices; the devices' virtual positions have a measurement type of their own.
-  const std::vector<std::string> positions = {"YX0001", "YX0003", "YX0005", "YX0006", "YX0015"};
+  const std::vector<std::string> positions = {"YX0001", "YX0003", "YX0005", "YX0006",
+                                              "YX0015", "YX0021", "YX0022", "YX0023"};
   const std::vector<std::string> ofDevices = {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002",
-                                              "YX0003", "YX0004", "YX0005", "YX0006", "YX0007", "YX0015"};
+                                              "YX0003", "YX0004", "YX0005", "YX0006", "YX0007", "YX0015",
+                                              "YX0021", "YX0022", "YX0023"};
   std::vector<std::string> all;
   for (const auto* part : {&analog, &status, &energy, &control}) all.insert(all.end(), part->begin(), part->end());
   const struct {
@@ -340,7 +342,7 @@ TEST_F(SelectTest, DevicePicksFillTheDeviceRecord) {
   EXPECT_EQ("选择设备", seen.caption);
   // The chooser opens on the given device's station.
   EXPECT_EQ("东站35kV系统 (SS01_AC)", seen.treeSelection);
-  EXPECT_EQ((std::vector<std::string>{"DEV0001", "DEV0002", "DEV0003", "DEV0006"}), seen.codes);
+  EXPECT_EQ((std::vector<std::string>{"DEV0001", "DEV0002", "DEV0003", "DEV0006", "DEV0011", "DEV0012"}), seen.codes);
   ASSERT_GE(seen.selected, 0);
   EXPECT_EQ("DEV0002", seen.codes[static_cast<size_t>(seen.selected)]);
   EXPECT_EQ("DEV0003", TextAt(&device, 0, 24));
@@ -350,7 +352,9 @@ TEST_F(SelectTest, DevicePicksFillTheDeviceRecord) {
   Answer(&seen, "DEV0004");
   select_.SetFilter(4, -1, 0);
   ASSERT_NE(0, select_.GetDevValue(device, "", ""));
-  EXPECT_EQ((std::vector<std::string>{"DEV0001", "DEV0002", "DEV0003", "DEV0004", "DEV0006"}), seen.codes);
+  EXPECT_EQ((std::vector<std::string>{"DEV0001", "DEV0002", "DEV0003", "DEV0004", "DEV0006", "DEV0011", "DEV0012",
+                                      "DEV0013"}),
+            seen.codes);
   EXPECT_EQ("DEV0004", TextAt(&device, 0, 24));
   EXPECT_EQ(2, ValueAt<std::int16_t>(&device, 92));
 }

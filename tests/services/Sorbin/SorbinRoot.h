@@ -212,7 +212,7 @@ inline KvsqlOutcome Kvsql(std::vector<std::string> args, bool withErrors = false
 #endif
 
 // The rows of the sample model's TB4009_DIGPOINT (its digital and virtual points).
-inline constexpr int kSampleDigitalPoints = 16;
+inline constexpr int kSampleDigitalPoints = 19;
 
 // The sample month's first value time (2009-03-10 08:00:00) and the time stamp of the recorded
 // disturbance an hour later (its last section, 40 s after the trip).

@@ -162,7 +162,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       "monitorshot 0 " + out + "/inhibited.png\nkey TAB\nkey SPACE\nwait 2500\nmonitorshot 0 " + out +
       "/released.png\nkey ESCAPE\nwait 300\n" +
       // The rectifier unit's device of a logic type: its menu's 设置变位 opens the manual-entry
-      // dialog over its points; the second point, YX0007, is entered as the dialog proposes.
+      // dialog over its points; the second point, YX0023 (its disconnector), is entered as the dialog proposes.
       "answer " + std::to_string(kSetPosition) + "\nmodal select " + std::to_string(kManualPointList) +
       " 1\nmodal press 1\nrclick " + logicDevice + "\nwait 1000\n" +
       // The train overview: a click on a moving train opens its property display, whose values
@@ -217,7 +217,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   EXPECT_EQ(Recorded(log, {u8"保护定值修改"}), 1) << "a setting without a value, or not confirmed, was sent";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"禁止报警", "\tYX0001\t", u8"成功"}), 1) << "the point's alarms not inhibited";
   // Only the dialog offers the logic device's second point.
-  EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"人工置入", "\tYX0007\t", u8"成功"}), 1) << "no manual entry through the dialog";
+  EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"人工置入", "\tYX0023\t", u8"成功"}), 1) << "no manual entry through the dialog";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"许可报警", "\tYX0001\t", u8"成功"}), 1) << "the point's alarms not released";
 
   // The table lays the five sections (08:59:20 to 09:00:40) against the three recorded points,

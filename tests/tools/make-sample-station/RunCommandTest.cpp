@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -335,6 +336,24 @@ int TopWindows(const std::string& display) {
   return tree.exitCode == 0 && std::regex_search(tree.out, count, children) ? std::stoi(count[1]) : -1;
 }
 
+// Starts a run command with --x11 on the display, as an operator does, its output into log and its
+// copy under scratch.
+std::unique_ptr<TestProcess> StartOnX(const char* script, const std::string& display, const TempRoot& scratch,
+                                      const std::string& log) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::optional<std::string> ownTmpdir = tmpdir != nullptr ? std::optional<std::string>(tmpdir) : std::nullopt;
+  setenv("BUILD_DIR", (std::string(PROGRAM_DIR) + "/..").c_str(), 1);
+  setenv("TMPDIR", scratch.Path().c_str(), 1);
+  setenv("DISPLAY", display.c_str(), 1);
+  auto run = std::make_unique<TestProcess>(std::vector<std::string>{
+      "/bin/bash", "-c", "exec /bin/bash \"$0\" --x11 >" + log + " 2>&1", std::string(SOURCE_ROOT) + "/scripts/" + script});
+  unsetenv("BUILD_DIR");
+  if (ownTmpdir) setenv("TMPDIR", ownTmpdir->c_str(), 1);
+  else unsetenv("TMPDIR");
+  unsetenv("DISPLAY");
+  return run;
+}
+
 // On an X server, as an operator starts them on a fresh build: each run command shows a window.
 TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
   if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
@@ -356,17 +375,8 @@ TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
     TempRoot scratch(false);
     ASSERT_EQ(TopWindows(display), 0);
     const std::string log = scratch.Join("run.log");
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::optional<std::string> ownTmpdir = tmpdir != nullptr ? std::optional<std::string>(tmpdir) : std::nullopt;
-    setenv("BUILD_DIR", (std::string(PROGRAM_DIR) + "/..").c_str(), 1);
-    setenv("TMPDIR", scratch.Path().c_str(), 1);
-    setenv("DISPLAY", display.c_str(), 1);
-    TestProcess run({"/bin/bash", "-c", "exec /bin/bash \"$0\" --x11 >" + log + " 2>&1",
-                     std::string(SOURCE_ROOT) + "/scripts/" + command.script});
-    unsetenv("BUILD_DIR");
-    if (ownTmpdir) setenv("TMPDIR", ownTmpdir->c_str(), 1);
-    else unsetenv("TMPDIR");
-    unsetenv("DISPLAY");
+    const std::unique_ptr<TestProcess> started = StartOnX(command.script, display, scratch, log);
+    TestProcess& run = *started;
     const bool shown = WaitUntil([&] { return TopWindows(display) > 0; }, 120000, kLookEveryMs);
     // The operator closes it: everything the run started ends.
     for (const std::string& copy : RunCopies(scratch.Path(), command.copy))
@@ -384,6 +394,34 @@ TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
     }
     EXPECT_TRUE(WaitUntil([&] { return TopWindows(display) == 0; }, 30000, kLookEveryMs));
   }
+}
+
+// The station allows one runtime: a runtime whose X server goes away ends, and the run command
+// with it, leaving nothing of the run behind, rather than running on where nobody sees it.
+TEST(RunCommandTest, OnXTheRuntimeEndsWhenItsServerGoesAway) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+  TestProcess server({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                      "3840x1080x24"});
+  std::string number;
+  ASSERT_TRUE(server.ReadLine(&number, 20000) && !number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+  TempRoot scratch(false);
+  const std::string log = scratch.Join("run.log");
+  const std::unique_ptr<TestProcess> run = StartOnX("demo", display, scratch, log);
+  const bool shown = WaitUntil([&] { return TopWindows(display) > 0; }, 120000, kLookEveryMs);
+  server.Stop();
+  const int ended = run->WaitExit(kPatientWaitMs);
+  std::ifstream in(log, std::ios::binary);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(shown) << said;
+  EXPECT_NE(ended, -1) << "the runtime runs on without its screen: " << said;
+  EXPECT_NE(said.find("Wardeck ended with an error"), std::string::npos) << said;
+  for (const std::string& copy : RunCopies(scratch.Path(), "kvroot-station-")) {
+    const std::vector<int> left = ProcessesOfRoot(copy);
+    EXPECT_EQ(left, std::vector<int>{}) << copy;
+    for (int pid : left) kill(pid, SIGKILL);
+  }
+  if (ended == -1) run->Signal(SIGTERM);
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST(SampleStationTest, TheCommittedFilesAreWhatTheGeneratorWrites) {
         << relative << " differs: run make-sample-station sample (tools/make-sample-station)";
   }
   std::sort(made.begin(), made.end());
-  std::vector<std::string> expected{"bmp/logo.bmp", "cfg/graphset/Draftonbox.ini", "cfg/graphset/symbolset.dat"};
+  std::vector<std::string> expected{"bmp/bmpdemo.bmp", "bmp/logo.bmp", "cfg/graphset/Draftonbox.ini",
+                                    "cfg/graphset/symbolset.dat"};
   // The names are the runtime's (GBK); on disk they are UTF-8.
   for (const std::string& name : sample_station::DisplayNames()) expected.push_back(gbk::ToUtf8Lossy("graph/" + name + ".SVM"));
   std::sort(expected.begin(), expected.end());
@@ -124,8 +125,8 @@ TEST(SampleStationTest, TheSampleToolboxesOfferEverySymbolClassShipped) {
       offered.insert(static_cast<_featureinfo*>(box->lstFeature.GetNth(k))->nFID);
     }
   }
-  EXPECT_EQ(boxes, (std::vector<std::string>{"标志牌", "开关"}));
-  EXPECT_EQ(shipped.size(), 2u);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"标志牌", "状态量", "开关"}));
+  EXPECT_EQ(shipped.size(), 3u);
   EXPECT_EQ(offered, shipped);
   g_SymLib.Empty();
 }
@@ -614,6 +615,53 @@ TEST(SampleStationTest, EveryControlledPointOfTheSampleIsOnADisplay) {
   }));
   for (const std::string& point : controlled) EXPECT_TRUE(devicesShown.count(point)) << point << " is controlled on no display";
   for (const std::string& point : analogOutputs) EXPECT_TRUE(valuesShown.count(point)) << point << " is shown on no display";
+}
+
+// What a display draws as a switch shows a switch's position: every device or digital state drawn
+// from the library's switch class is bound to a point whose measurement type is 开关位置, never
+// to the remote/local selector or a protection trip of the same bay.
+TEST(SampleStationTest, EverySwitchADisplayDrawsShowsASwitchPosition) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  const fs::path library = sample / "cfg" / "graphset" / "symbolset.dat";
+  g_SymLib.Empty();
+  g_SymLib.SetLoadPath(library.c_str());
+  ASSERT_EQ(g_SymLib.Load(), 1) << library;
+  short switchClass = -1, symbolId = -1;
+  if (CSymbol* breaker = g_SymLib.GetSymbol("开关", "断路器")) breaker->GetSymbolID(switchClass, symbolId);
+  g_SymLib.Empty();
+  ASSERT_GE(switchClass, 0) << "the sample library has no switch class";
+
+  std::map<std::string, std::string> typeName, typeOf;
+  for (const auto& row : CsvRows(sample / "data/sorbin/KVMODEL/TB4004_MEASTYPE.csv"))
+    typeName[row.at("F4004_MEASTYPEID")] = row.at("F4004_MEASTYPEDESC");
+  for (const auto& row : CsvRows(sample / "data/sorbin/KVMODEL/TB4009_DIGPOINT.csv"))
+    typeOf[row.at("F4009_POINTCODE")] = typeName[row.at("F4004_MEASTYPEID")];
+  // The model's files are UTF-8.
+  ASSERT_EQ(typeOf["YX0002"], u8"远方就地") << "the check cannot fail";
+
+  int switches = 0;
+  auto expectPosition = [&](const std::string& point, const char* what) {
+    ++switches;
+    const auto type = typeOf.find(point);
+    ASSERT_NE(type, typeOf.end()) << what << " " << point << " is not a digital point of the model";
+    EXPECT_EQ(type->second, u8"开关位置") << what << " drawn as a switch shows " << point << ", a point of "
+                                          << type->second;
+  };
+  ASSERT_TRUE(ForEachDisplayObject([&](CBaseObj* obj) {
+    short classId = -1, symbol = -1, status = 0;
+    if (auto* device = dynamic_cast<CPointDevice*>(obj)) {
+      device->GetSymbolInfo(classId, symbol, status);
+      if (classId != switchClass) return;
+      STRUCT_DEVBASEINFO info{};
+      device->GetDevInfo(info);
+      expectPosition(gbk::FieldText(info.szYxCode, sizeof info.szYxCode), "device");
+    } else if (auto* state = dynamic_cast<CStatusObj*>(obj)) {
+      state->GetSymbolInfo(classId, symbol, status);
+      if (classId != switchClass || state->GetTableID() != "digital") return;
+      expectPosition(static_cast<LPCSTR>(state->GetStatusCode()), "state");
+    }
+  }));
+  EXPECT_GT(switches, 6);
 }
 
 // Each channel of the front end that shows its link's state does so on a display: its status point

@@ -292,9 +292,10 @@ void CDraftonView::NewWndFile() {
   STRUCT_WNDINFO* kept = record.release();
   Project().AddRecord(kept);
   GetDocument()->SetModifiedFlag(TRUE);
+  // A window the runtime does not show at first is written at once, as the project opens no canvas
+  // for it; its canvas stays open all the same: the engineer made the display to draw it.
   if (kept->nInitShow == 0 && GetCanvas(n) != nullptr) {
     GetDocument()->SaveWndGraph(kept->szPath, n, Project().RecordCount() - 1);
-    RemoveWindow(n);
   }
 }
 

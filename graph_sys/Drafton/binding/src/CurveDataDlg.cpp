@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Drafton/CanvasStep.h"
+#include "Drafton/NewObjectDefaults.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/binding/Binders.h"
 #include "Drafton/binding/StatusSelector.h"
@@ -44,6 +45,11 @@ CBaseObj* CCurveDataLinkDlg::SourceObject() {
   return nullptr;
 }
 
+COLORREF CCurveDataLinkDlg::FreshItemColour() {
+  // Without a canvas the display is taken as the editor's white page.
+  return NewItemColour(m_pCanvas ? m_pCanvas->GetGraphGUI()->GetBKColor() : RGB(255, 255, 255));
+}
+
 BOOL CCurveDataLinkDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_ValType.SubclassDlgItem(IDC_CD_VALTYPE, this);
@@ -52,6 +58,7 @@ BOOL CCurveDataLinkDlg::OnInitDialog() {
   m_bModified = FALSE;
   m_List.SetItemHeight(0, 16);
   m_Colour.InitColors();
+  m_Colour.SelectColor(FreshItemColour());
   if (m_nMode == 0) {
     for (const char* text : {"当日值", "计划值", "昨日值"}) m_ValType.AddString(text);
     m_ValType.SetCurSel(0);
@@ -187,7 +194,8 @@ void CCurveDataLinkDlg::OnDelete() {
   m_List.SetCurSel(-1);
   m_strCode.Empty();
   SetDlgItemText(IDC_CD_CODE, "");
-  m_Colour.SelectColor(RGB(0, 0, 0));  // "黑色"
+  // The next item starts as a fresh one would: in a colour that shows on the display.
+  m_Colour.SelectColor(FreshItemColour());
   if (m_nMode == 0) m_ValType.SetCurSel(0);
   m_bModified = TRUE;
 }

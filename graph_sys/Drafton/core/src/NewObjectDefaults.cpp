@@ -2,6 +2,8 @@
 // trusted from the shape code alone, so an object of an unexpected class only gets the styles.
 #include "Drafton/NewObjectDefaults.h"
 
+#include <cstdlib>
+
 #include "Drafton/EditorDefaults.h"
 #include "graph/BaseObj.h"
 #include "graph/EllipseArc.h"
@@ -25,7 +27,21 @@ void SetBothStyles(CBaseObj* object) {
   object->SetBrushStyle(g_EditorDefaults.m_BrushStyle);
 }
 
+// Brightness as the eye weighs it, 0..255.
+int Brightness(COLORREF colour) {
+  return (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+}
+
+// A thin line shows on a background only this much brighter or darker than it.
+constexpr int kVisibleBrightnessStep = 96;
+
 }  // namespace
+
+COLORREF NewItemColour(COLORREF background) {
+  const COLORREF line = g_EditorDefaults.m_LineStyle.m_color;
+  if (std::abs(Brightness(line) - Brightness(background)) >= kVisibleBrightnessStep) return line;
+  return Brightness(background) < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
 
 void SetNewObjectDefaults(CTransDriver* driver, CBaseObj* object) {
   if (driver == nullptr || object == nullptr) return;

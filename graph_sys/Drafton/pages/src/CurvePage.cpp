@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "Drafton/NewObjectDefaults.h"
+#include "Drafton/ViewWnd.h"
 #include "Drafton/pages/InstrumentPages.h"
 #include "compat/gbk.h"
 #include "graph/CurverObj.h"
@@ -81,6 +83,8 @@ BOOL CCurveAttr::OnInitDialog() {
   for (const char* kind : kKinds) m_KindList.AddString(kind);
   m_KindList.SetCurSel(m_nCurType);
   if (m_Colour.GetCount() == 0) m_Colour.InitColors();
+  // A line added first takes a colour that shows on the display, not the list's black.
+  m_Colour.SelectColor(NewItemColour(m_pCanvas ? m_pCanvas->GetGraphGUI()->GetBKColor() : RGB(255, 255, 255)));
   for (int i = 0; curve && i < curve->GetCurveNum(); ++i) {
     const STRUCT_ONECUR_INFO* info = curve->GetOneCurveInfo(static_cast<unsigned>(i));
     if (!info) break;
@@ -203,7 +207,8 @@ void CCurveAttr::OnDeleteCurve() {
   m_List.SetCurSel(-1);
   m_nShownLine = -1;
   SetDlgItemText(IDC_CURVE_CODE, "");
-  m_Colour.SetCurSel(m_Colour.FindStringExact(-1, "黑色"));
+  // The next line starts as a fresh one would: in a colour that shows on the display.
+  m_Colour.SelectColor(NewItemColour(m_pCanvas ? m_pCanvas->GetGraphGUI()->GetBKColor() : RGB(255, 255, 255)));
   m_ValueType.SetCurSel(0);
 }
 

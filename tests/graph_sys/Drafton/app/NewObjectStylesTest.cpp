@@ -243,8 +243,9 @@ TEST_F(NewObjectStylesTest, AnArcAndAPieTakeTheStoredAnglesAndTheSettingsKeepThe
 // The sample as the engineer finds it: with 随层创建 ticked a new rectangle takes its layer's pen,
 // which shows on the sample's black display (the control: the same rectangle in a layer with a
 // black pen, as the sample's layers had, does not show); the palette has a folder for each symbol
-// class the sample ships, the signs' giving the sign tool; the second display has a second layer in
-// the layer bar. Saved and opened again, the rectangle still follows its layer.
+// class the sample ships, the signs' giving the sign tool and the states' the state tool; the
+// second display has a second layer in the layer bar. Saved and opened again, the rectangle still
+// follows its layer.
 TEST_F(NewObjectStylesTest, TheSampleDrawsOnItsLayersAndOffersEverySymbolClass) {
   for (const char* file : {"symbolset.dat", "Draftonbox.ini"}) {
     fs::copy_file(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / file,
@@ -287,13 +288,14 @@ TEST_F(NewObjectStylesTest, TheSampleDrawsOnItsLayersAndOffersEverySymbolClass) 
     }
   }
 
-  // A folder per class shipped: the signs' gives the sign tool, which places a sign.
+  // A folder per class shipped: the signs' gives the sign tool, which places a sign; the states'
+  // the state tool.
   CGfxOutBarCtrl& palette = Frame()->GetMetaBoxView()->Palette();
   struct Folder {
     int fromLast;
     int tool;
   };
-  for (const Folder f : {Folder{2, SHAPE_SIGN}, Folder{1, SHAPE_POINTDEVICE}}) {
+  for (const Folder f : {Folder{3, SHAPE_SIGN}, Folder{2, SHAPE_STATUS}, Folder{1, SHAPE_POINTDEVICE}}) {
     SCOPED_TRACE(f.tool);
     const int before = ObjectCount();
     ClickAt(OnCanvas(CPoint(5, 5)));

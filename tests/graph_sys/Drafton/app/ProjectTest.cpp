@@ -122,12 +122,13 @@ TEST_F(ProjectTest, WindowsAreMadeSavedReopenedAndPublished) {
 
   ASSERT_EQ(Records().size(), 4u);
   EXPECT_EQ(g_pDoc->Project().RecordCount(), 4);
-  EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_2", "A_4"}));
+  // Every new window's display opens on a canvas to be drawn, shown by the runtime at first or not.
+  EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_2", "A_3", "A_4"}));
   EXPECT_STREQ(Records()[0]->szPath, "\\graph\\A\\A_1.SVM");
   EXPECT_EQ(CRect(Records()[1]->rect), CRect(100, 50, 420, 290));
   EXPECT_EQ(Records()[2]->nInitShow, 0);
-  EXPECT_TRUE(fs::exists(root_->Join("graph/A/A_3.SVM")));  // saved, and no canvas
-  EXPECT_EQ(View()->GetGraph(2)->GetAllLayers()->GetListLen(), 1);
+  EXPECT_TRUE(fs::exists(root_->Join("graph/A/A_3.SVM")));  // saved at once: the project opens no canvas for it
+  EXPECT_EQ(View()->GetGraph(3)->GetAllLayers()->GetListLen(), 1);
   EXPECT_TRUE(g_pDoc->IsModified());
 
   Draw(0);
@@ -202,6 +203,10 @@ TEST_F(ProjectTest, SaveAsMovesTheProjectAndAFailedCopyKeepsTheOldOne) {
   Command(IDM_NEW_FILE, NewWindow("A_1", true));
   Command(IDM_NEW_FILE, NewWindow("A_2", false));
   Command(IDM_SAVE_PROJECT);
+  // Opened again, the project makes no canvas for A_2, which the runtime does not show at first.
+  Command(IDM_CLOSE_PROJECT);
+  Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
+  ASSERT_EQ(CanvasNames(), std::vector<std::string>{"A_1"});
   const std::string savedA1 = Bytes("graph/A/A_1.SVM");
   Draw(0);
   EXPECT_GT(CViewWndTestPeer::History(*View()->GetCanvas(0)).GetCount(), 0);

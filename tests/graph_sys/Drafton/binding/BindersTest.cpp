@@ -180,10 +180,11 @@ TEST_F(BindersTest, DevicesAreFilteredByTheirKindAndBoundToPointOrDevice) {
     short devType, voltage;
   } cases[] = {
       // A switch binds to a device's switch position; the virtual positions have a type of their own.
-      {kSwitchFeature, "YX0003", "选择测点", {"YX0001", "YX0003", "YX0005", "YX0006", "YX0015"}, "DEV0002", "YX0003", 4, 1},
+      {kSwitchFeature, "YX0003", "选择测点",
+       {"YX0001", "YX0003", "YX0005", "YX0006", "YX0015", "YX0021", "YX0022", "YX0023"}, "DEV0002", "YX0003", 4, 1},
       {kOtherFeature, "YX0002", "选择测点",
        {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002", "YX0003", "YX0004", "YX0005", "YX0006", "YX0007",
-        "YX0015"},
+        "YX0015", "YX0021", "YX0022", "YX0023"},
        "DEV0001", "YX0002", 7, 1},
       {kModelDevFeature, "DEV0004", "选择设备", {}, "DEV0004", "", 0, 2},
   };

@@ -2,6 +2,7 @@
 // and deleting, and OK writing every selected curve or the given pie in one undo step.
 #include "BindingModel.h"
 #include "CanvasFixture.h"
+#include "Drafton/EditorDefaults.h"
 #include "Drafton/binding/Binders.h"
 #include "Drafton/binding/CurveDataDlg.h"
 #include "Picks.h"
@@ -89,6 +90,57 @@ TEST_F(CurveDataTest, OkWritesEverySelectedCurveInOneStepThatUndoReverts) {
   ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());
   EXPECT_TRUE(CurveCodes(first).empty());
   EXPECT_EQ((std::vector<std::string>{"YC0008"}), CurveCodes(second));
+}
+
+// Items added as the dialog offers them show on the display the chart is drawn on, dark or light,
+// the first as well as one added after a deletion; a chosen colour is kept.
+TEST_F(CurveDataTest, ItemsAddedAsOfferedShowOnTheirDisplay) {
+  struct Case {
+    const char* name;
+    BYTE mode;
+    COLORREF background;
+    COLORREF added;
+  } cases[] = {
+      {"curveOnDarkDisplay", 0, RGB(0, 0, 0), RGB(255, 255, 255)},
+      {"pieOnDarkDisplay", 1, RGB(0, 0, 32), RGB(255, 255, 255)},
+      {"curveOnLightDisplay", 0, RGB(255, 255, 255), RGB(0, 0, 0)},
+  };
+  const COLORREF savedLine = g_EditorDefaults.m_LineStyle.m_color;
+  const COLORREF savedBack = canvas_->GetGraphGUI()->GetBKColor();
+  g_EditorDefaults.m_LineStyle.m_color = RGB(0, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas_->GetGraphGUI()->SetBKColor(c.background);
+    CBaseObj* chart = c.mode == 0 ? static_cast<CBaseObj*>(Add(new CCurverObj(CFRect(20, 220, 120, 290))))
+                                  : Add(new CPieGrp(CFRect(20, 220, 120, 290)));
+    CViewWndTestPeer::SelectSingleObject(*canvas_, chart);
+    ASSERT_EQ(IDOK, Run(c.mode, nullptr, [&](HWND dialog) {
+      picks::Pick("YC0001");
+      Press(dialog, IDC_CD_ADD);
+      compat::modal::QueueAnswer(IDOK);
+      Press(dialog, IDC_CD_DELETE);
+      picks::Pick("YC0002");
+      Press(dialog, IDC_CD_ADD);
+      picks::Pick("YC0003");
+      Press(dialog, IDC_CD_ADD);
+      HWND colour = GetDlgItem(dialog, IDC_CD_COLOUR);
+      const int entries = static_cast<int>(SendMessage(colour, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < entries; ++i) {
+        const auto data = static_cast<COLORREF>(SendMessage(colour, CB_GETITEMDATA, i, 0));
+        if (data == RGB(255, 0, 0)) ChooseCombo(dialog, IDC_CD_COLOUR, i);
+      }
+    }));
+    std::vector<COLORREF> colours;
+    if (auto* curve = dynamic_cast<CCurverObj*>(chart)) {
+      for (int i = 0; i < curve->GetCurveNum(); ++i) colours.push_back(curve->GetOneCurveInfo(i)->crColor);
+    } else {
+      auto* pie = static_cast<CPieGrp*>(chart);
+      for (int i = 0; i < pie->GetPieNum(); ++i) colours.push_back(pie->GetOnePieInfo(i)->crColor);
+    }
+    EXPECT_EQ((std::vector<COLORREF>{c.added, RGB(255, 0, 0)}), colours);
+  }
+  g_EditorDefaults.m_LineStyle.m_color = savedLine;
+  canvas_->GetGraphGUI()->SetBKColor(savedBack);
 }
 
 TEST_F(CurveDataTest, FirstPickFixesTheKindAndOtherClassesOrCancelsAddNothing) {

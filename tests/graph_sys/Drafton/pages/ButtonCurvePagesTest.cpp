@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Drafton/EditorDefaults.h"
 #include "Drafton/pages/ButtonPages.h"
 #include "Drafton/pages/CurvePage.h"
 #include "Drafton/pages/InstrumentPages.h"
@@ -475,6 +476,47 @@ TEST_F(ButtonCurvePagesTest, CurveAddStartsAtTheLastItemWithTheKindsFilter) {
     EXPECT_EQ(50.0f, curve->GetCurMaxValue());
     CViewWndTestPeer::RemoveObject(*canvas_, curve, FALSE);
   }
+}
+
+// A line added without choosing a colour shows on the display it is drawn on: the editor's default
+// line colour where that shows, else white on a dark display and black on a light one. A line
+// added after another was deleted starts the same way.
+TEST_F(ButtonCurvePagesTest, CurveLineAddedAsOfferedShowsOnItsDisplay) {
+  struct Case {
+    const char* name;
+    COLORREF background;
+    COLORREF defaultLine;
+    COLORREF added;
+  } cases[] = {
+      {"darkDisplayBrightDefault", RGB(0, 0, 0), RGB(0, 255, 0), RGB(0, 255, 0)},
+      {"darkDisplayBlackDefault", RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)},
+      {"greyDisplayDarkDefault", RGB(64, 64, 64), RGB(0, 0, 64), RGB(255, 255, 255)},
+      {"lightDisplayBlackDefault", RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0)},
+      {"lightDisplayYellowDefault", RGB(255, 255, 255), RGB(255, 255, 0), RGB(0, 0, 0)},
+  };
+  const COLORREF savedLine = g_EditorDefaults.m_LineStyle.m_color;
+  const COLORREF savedBack = canvas_->GetGraphGUI()->GetBKColor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_EditorDefaults.m_LineStyle.m_color = c.defaultLine;
+    canvas_->GetGraphGUI()->SetBKColor(c.background);
+    auto* curve = NewCurve();
+    answer_ = "YC09";
+    OnPage<CCurveAttr>([&](CCurveAttr* p) {
+      Click(p, IDC_CURVE_ADD);
+      Click(p, IDC_CURVE_DELETE);
+      Click(p, IDC_CURVE_ADD);
+      Click(p, IDC_CURVE_ADD);
+    });
+    AnswerBox();  // the deletion's question
+    PressOk();
+    EXPECT_EQ(IDOK, Run(curve));
+    ASSERT_EQ(2, curve->GetCurveNum());
+    for (unsigned i = 0; i < 2; ++i) EXPECT_EQ(c.added, curve->GetOneCurveInfo(i)->crColor) << "line " << i;
+    CViewWndTestPeer::RemoveObject(*canvas_, curve, FALSE);
+  }
+  g_EditorDefaults.m_LineStyle.m_color = savedLine;
+  canvas_->GetGraphGUI()->SetBKColor(savedBack);
 }
 
 TEST_F(ButtonCurvePagesTest, CurveAddRefusedAtTheObjectsLimit) {

@@ -3,6 +3,10 @@
 // Each picture is kept beside the test program.
 #include "PaletteFixture.h"
 #include "graph/PaintInfo.h"
+#include "graph/RunPath.h"
+
+#include <cstdint>
+#include <filesystem>
 
 using palettetest::IsRed;
 using palettetest::Picture;
@@ -136,4 +140,33 @@ TEST_F(PaletteTest, SymbolWithoutPicturesLeavesAnEmptyCell) {
   const CPoint f = Pixel(full.TopLeft()), e = Pixel(empty.TopLeft());
   EXPECT_GT(InkIn(shot, CRect(f.x, f.y, f.x + 60, f.y + 70)), 20);
   EXPECT_EQ(0, InkIn(shot, CRect(e.x, e.y, e.x + 60, e.y + 70))) << "no picture and no caption";
+}
+
+// The 位图 tool's picture is the sample's own bmpdemo.bmp from the root's bmp folder: with the
+// sample's pictures in place its cell shows the picture's sky and hills, not an empty frame.
+TEST_F(PaletteTest, ThePictureToolShowsTheSamplesDemoPicture) {
+  namespace fs = std::filesystem;
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "bmp", root_->Join("bmp"), fs::copy_options::recursive);
+  SetRunPath(root_->Path().c_str());
+  CGfxOutBarCtrl* palette = MakePalette(140, 900);
+  const compat::PixelSurface shot = Shot();
+  SetRunPath("");
+  Keep(shot, "palette_picture_tool.png");
+
+  constexpr int kPictureTool = 9;
+  const CRect cell = palette->GetItemRect(kPictureTool);
+  const CPoint p0 = Pixel(CPoint(cell.left + 8, cell.top));
+  auto near = [](std::uint32_t px, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    auto close = [](std::uint32_t a, std::uint32_t e) { return a + 24 >= e && a <= e + 24; };
+    return close((px >> 16) & 0xFF, r) && close((px >> 8) & 0xFF, g) && close(px & 0xFF, b);
+  };
+  int sky = 0, hills = 0;
+  for (int y = p0.y; y < p0.y + 44; ++y) {
+    for (int x = p0.x; x < p0.x + 44; ++x) {
+      sky += near(shot.GetPixel(x, y), 90, 160, 230);
+      hills += near(shot.GetPixel(x, y), 40, 150, 60);
+    }
+  }
+  EXPECT_GT(sky, 100) << "no sky of bmpdemo.bmp in the 位图 cell";
+  EXPECT_GT(hills, 100) << "no hills of bmpdemo.bmp in the 位图 cell";
 }

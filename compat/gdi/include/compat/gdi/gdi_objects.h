@@ -3,6 +3,8 @@
 // temporary object that the current thread keeps until DeleteTempGdiObjects or thread exit.
 #pragma once
 
+#include <cstddef>
+
 #include "compat/gdi/bitmap_functions.h"
 #include "compat/gdi/dc_functions.h"
 #include "compat/gdi/object_functions.h"
@@ -193,6 +195,21 @@ class CPalette : public CGdiObject {
 };
 
 namespace compat {
-// Frees the temporary wrappers FromHandle made on this thread (the window layer calls it on idle).
+// Frees the temporary wrappers FromHandle made on this thread since the innermost modal loop
+// began (all of them outside any): the application's idle calls it, and each modal loop's idle.
 void DeleteTempGdiObjects();
+// The temporary wrappers this thread keeps.
+std::size_t TempGdiObjectCount();
+
+// Held by a modal loop while it runs: the wrappers made meanwhile are its own, freed whenever it
+// runs idle, while those made before stay for the code that started it, which may still hold them.
+class TempGdiObjectsScope {
+ public:
+  TempGdiObjectsScope();
+  ~TempGdiObjectsScope();
+  TempGdiObjectsScope(const TempGdiObjectsScope&) = delete;
+  TempGdiObjectsScope& operator=(const TempGdiObjectsScope&) = delete;
+  // The loop is idle: nothing handling its messages holds a wrapper any more.
+  void DeleteOwn() { DeleteTempGdiObjects(); }
+};
 }  // namespace compat

@@ -66,7 +66,10 @@ struct ComposedFrame {
 void ComposeChanges(const std::vector<ComposeTarget>& targets, bool everything, ComposedFrame& frame);
 // The frame's rectangles are on the display.
 void NotePresented(std::uint64_t number, std::size_t rectangles);
-// The presenter lost its server: the program goes on headless.
+// The exit code of a program whose presenter lost its server.
+constexpr int kExitScreenLost = 3;
+// The presenter lost its server: nothing waits for a user any more, and the application's thread
+// is asked to quit (a program without an application object goes on headless).
 void NotePresenterLost(const char* reason);
 
 // The cursor calls tell the presenter (nothing happens while headless).

@@ -40,6 +40,8 @@ class CCurveDataLinkDlg : public CDialog {
 
  private:
   CBaseObj* SourceObject();
+  // The colour the combo box offers a new item: one that shows on the canvas's display.
+  COLORREF FreshItemColour();
   void SetPointFilter();
   void ApplyTo(CBaseObj* obj);
 
