@@ -3,7 +3,8 @@
 // displays on both monitors and 主页 brings the first back; the print preview shows the whole
 // display as the printed pages hold it; 序列遥控's box comes up beside the right click that chose it,
 // and the first double click on a device puts it in the sequence; the device window's manual-set
-// dialog goes with the window; 注销 asked on the second monitor locks there.
+// dialog goes with the window; 注销 asked on the second monitor locks there; a train's property pop-up
+// opens beside the train with its close button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,9 @@ constexpr POINT kAuxiliaryButton{1243, 777};     // 所用电 on the main diagra
 constexpr POINT kIncomingBreaker{200, 220};      // 1#进线 (DEV0001, YX0001: a supervised remote control)
 constexpr POINT kStationTransformer{300, 260};   // 所用变 on the auxiliary supply (DEV0006, YX0015)
 constexpr POINT kBackground{1500, 950};
+// The train display: markers drawn on their green, the row through them above their numbers.
+bool TrainGreen(COLORREF c) { return GetGValue(c) > 200 && GetRValue(c) < 80 && GetBValue(c) < 80; }
+constexpr int kTrainRow = 385;
 
 // The background menu's keys (普通右键菜单 of the sample: 登录, 注销, 事故返演, 启动追忆, 打印, 数据维护,
 // 厂站操作, 调度操作, 视图, 退出系统; 调度操作's ninth row is 序列遥控, 视图's fifteenth 主页).
@@ -102,18 +106,21 @@ class XSampleShift : public XRuntimeTest {
     fs::copy(RuntimeRoot::Sample("graph"), root_.Join("graph"),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
     if (error) return false;
+    for (const auto& [user, role, password] : {std::array<const char*, 3>{"instructor", u8"教员", "jy-Pass2\n"},
+                                               std::array<const char*, 3>{"maintainer", u8"维护员", "mt-Pass3\n"}}) {
+      if (RunInRoot("kvuser", {"user", "add", user, role}, password).exitCode != 0) return false;
+    }
+    return WritePrivateProfileString("全局定义", "空闲锁定时间", "0", root_.IniPath().c_str()) != FALSE;
+  }
+  // A tool of the build run in this test's root.
+  ToolRun RunInRoot(const std::string& tool, const std::vector<std::string>& args, const std::string& input = "") {
     const char* old = std::getenv("KVROOT");
     const std::string saved = old != nullptr ? old : "";
     setenv("KVROOT", root_.Path().c_str(), 1);
-    bool made = true;
-    for (const auto& [user, role, password] : {std::array<const char*, 3>{"instructor", u8"教员", "jy-Pass2\n"},
-                                               std::array<const char*, 3>{"maintainer", u8"维护员", "mt-Pass3\n"}}) {
-      made = made && RunProgram(RuntimeRoot::Program("kvuser"), {"user", "add", user, role}, password).exitCode == 0;
-    }
+    const ToolRun run = RunProgram(RuntimeRoot::Program(tool), args, input);
     if (old != nullptr) setenv("KVROOT", saved.c_str(), 1);
     else unsetenv("KVROOT");
-    if (!made) return false;
-    return WritePrivateProfileString("全局定义", "空闲锁定时间", "0", root_.IniPath().c_str()) != FALSE;
+    return run;
   }
   void TearDown() override {
     client_.reset();
@@ -343,6 +350,59 @@ TEST_F(XSampleShift, PrintPreviewShowsTheWholeDisplayAsThePagesHoldIt) {
   EXPECT_GE(same * 10, compared * 9) << same << " of " << compared << " places show the display's colour";
   EXPECT_GT(perPage[0], 0);
   EXPECT_GT(perPage[1], 0) << "nothing of the second page's slice was compared";
+}
+
+TEST_F(XSampleShift, ATrainsPopupOpensBesideTheTrainWithItsCloseButton) {
+  // Three trains written once into "ats", the train display on the first monitor.
+  const ToolRun trains = RunInRoot("livesim", {"--trains", "3", "--ticks", "1"});
+  ASSERT_EQ(trains.exitCode, 0) << trains.out;
+  const std::string ini = root_.IniPath();
+  ASSERT_TRUE(WritePrivateProfileString("调度员_屏1_初始画面", "画面个数", "1", ini.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("调度员_屏1_初始画面", "画面1", "TRAINS", ini.c_str()));
+  StartRuntime();
+  // The first train marker along the row.
+  CRect marker(0, 0, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    const Picture shot = Shot(0);
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (!TrainGreen(shot.At(x, kTrainRow))) continue;
+      int right = x;
+      while (right < kScreenWidth && TrainGreen(shot.At(right, kTrainRow))) ++right;
+      if (right - x < 80) {
+        x = right;
+        continue;
+      }
+      const int middle = (x + right) / 2;
+      int top = kTrainRow, bottom = kTrainRow;
+      while (top > 0 && shot.At(middle, top - 1) != RGB(0, 0, 0)) --top;
+      while (bottom < kHeight && shot.At(middle, bottom) != RGB(0, 0, 0)) ++bottom;
+      marker = CRect(x, top, right, bottom);
+      return true;
+    }
+    return false;
+  })) << "no train on the train display";
+  const Picture before = Shot(0), other = Shot(1);
+  const POINT onTrain{marker.CenterPoint().x, kTrainRow};
+  ASSERT_TRUE(Click(0, onTrain, "1"));
+  ASSERT_TRUE(x11test::Xdotool({"mousemove", "10", "1070"}));
+  CRect popup;
+  ASSERT_TRUE(WaitChange(before, 0, Big, &popup)) << "no train pop-up";
+  EXPECT_FALSE(popup.PtInRect(onTrain)) << "the pop-up covers the train";
+  EXPECT_NEAR(popup.left, marker.right, 30) << "the pop-up is not beside the train";
+  EXPECT_NEAR(popup.top, marker.top, 30) << "the pop-up is not at the train's height";
+  EXPECT_FALSE(Big(Changed(other, Shot(1)))) << "the pop-up reached the other monitor";
+  // Its close button, drawn in the caption's right corner, closes it.
+  const int strip = ::GetSystemMetrics(SM_CYDLGFRAME) + ::GetSystemMetrics(SM_CYCAPTION);
+  const CRect close(popup.right - ::GetSystemMetrics(SM_CXFRAME) - 24, popup.top + (strip - 24) / 2,
+                    popup.right - ::GetSystemMetrics(SM_CXFRAME), popup.top + (strip - 24) / 2 + 24);
+  const Picture shown = Shot(0);
+  int face = 0;
+  for (int y = close.top; y < close.bottom; ++y) {
+    for (int x = close.left; x < close.right; ++x) face += shown.At(x, y) == ::GetSysColor(COLOR_BTNFACE);
+  }
+  EXPECT_GT(face, 50) << "no close button in the pop-up's caption";
+  ASSERT_TRUE(Click(0, close.CenterPoint(), "1"));
+  EXPECT_TRUE(WaitChange(before, 0, [](const CRect& r) { return !Big(r); })) << "the close button left the pop-up open";
 }
 
 }  // namespace sample_shift
