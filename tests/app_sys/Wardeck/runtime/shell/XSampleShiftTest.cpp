@@ -67,17 +67,24 @@ class Picture {
   std::vector<std::uint32_t> pixels_;
 };
 
-// The main diagram's clock, which changes every second by itself.
-constexpr RECT kClock{1300, 20, 1560, 60};
+// What on the main diagram changes by itself: its clock every second, and the two breakers whose
+// unacknowledged change blinks (2#进线 and the feeder's breaker).
+constexpr RECT kChangingByThemselves[] = {{1300, 20, 1560, 60}, {415, 195, 475, 245}, {305, 420, 360, 470}};
 
-// The rectangle of the sampled pixels that differ between two pictures of a monitor, the clock left out.
+// The rectangle of the sampled pixels that differ between two pictures of a monitor, what changes
+// by itself left out.
 CRect Changed(const Picture& a, const Picture& b) {
   CRect area(0, 0, 0, 0);
   if (a.Empty() || b.Empty()) return CRect(0, 0, kScreenWidth, kHeight);
-  const CRect clock(kClock);
+  const auto changing = [](int x, int y) {
+    for (const RECT& r : kChangingByThemselves) {
+      if (CRect(r).PtInRect(CPoint(x, y))) return true;
+    }
+    return false;
+  };
   for (int y = 0; y < kHeight; y += kStride) {
     for (int x = 0; x < kScreenWidth; x += kStride) {
-      if (a.At(x, y) == b.At(x, y) || clock.PtInRect(CPoint(x, y))) continue;
+      if (a.At(x, y) == b.At(x, y) || changing(x, y)) continue;
       if (area.IsRectEmpty()) area = CRect(x, y, x + 1, y + 1);
       area.UnionRect(&area, CRect(x, y, x + 1, y + 1));
     }
