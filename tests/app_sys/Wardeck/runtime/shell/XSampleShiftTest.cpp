@@ -94,11 +94,17 @@ CRect Changed(const Picture& a, const Picture& b) {
 
 bool Big(const CRect& r) { return r.Width() * r.Height() > 20000; }
 
-// Sampled pixels of the monitor that are not the displays' black background.
+// Sampled pixels of the monitor's main display area (0,135-1180,985) in a colour, neither black
+// nor grey: what a station display draws, and neither an empty view nor the bare X server's
+// black-and-white root.
 int Drawn(const Picture& shot) {
+  if (shot.Empty()) return 0;
   int count = 0;
-  for (int y = 0; y < kHeight; y += kStride) {
-    for (int x = 0; x < kScreenWidth; x += kStride) count += shot.At(x, y) != RGB(0, 0, 0);
+  for (int y = 135; y < 985; y += kStride) {
+    for (int x = 0; x < 1180; x += kStride) {
+      const COLORREF c = shot.At(x, y);
+      count += GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c);
+    }
   }
   return count;
 }
@@ -161,7 +167,10 @@ class XSampleShift : public XRuntimeTest {
     CRect last(0, 0, 0, 0);
     bool seen = false;
     while (std::chrono::steady_clock::now() < deadline && runtime_->Running()) {
-      const CRect now = Changed(before, Shot(monitor));
+      // A picture the server did not give is no answer either way.
+      const Picture shot = Shot(monitor);
+      if (shot.Empty()) continue;
+      const CRect now = Changed(before, shot);
       if (wanted(now) && seen && now == last) {
         if (area != nullptr) *area = now;
         return true;
@@ -172,7 +181,7 @@ class XSampleShift : public XRuntimeTest {
     return false;
   }
   bool WaitDrawn(int monitor) {
-    return WaitUntil([&] { return Drawn(Shot(monitor)) > 1000; });
+    return WaitUntil([&] { return Drawn(Shot(monitor)) > 200; });
   }
 
   // A right click and the menu's keys; the menu is waited for before its keys.
