@@ -149,6 +149,12 @@ CRect CPreviewView::GetPageRect(int index) const {
 BOOL CPreviewView::RenderPage(UINT nPage, HDC target, const CRect& rect) {
   if (m_pPrintView == nullptr || m_pInfo == nullptr) return FALSE;
   HDC page = m_hPrinterDC;
+  // The page is blanked and read back in its own pixels, whatever mapping the view's printing left
+  // on the printer's DC (a view that maps inches reads its page from a rectangle larger than the paper).
+  const int outer = ::SaveDC(page);
+  ::SetMapMode(page, MM_TEXT);
+  ::SetWindowOrgEx(page, 0, 0, nullptr);
+  ::SetViewportOrgEx(page, 0, 0, nullptr);
   int saved = ::SaveDC(page);
   ::PatBlt(page, 0, 0, m_sizePaper.cx, m_sizePaper.cy, WHITENESS);
   CDC dc;
@@ -166,6 +172,7 @@ BOOL CPreviewView::RenderPage(UINT nPage, HDC target, const CRect& rect) {
   ::SetStretchBltMode(target, HALFTONE);
   ::StretchBlt(target, rect.left, rect.top, rect.Width(), rect.Height(), page, 0, 0, m_sizePaper.cx, m_sizePaper.cy,
                SRCCOPY);
+  ::RestoreDC(page, outer);
   return TRUE;
 }
 

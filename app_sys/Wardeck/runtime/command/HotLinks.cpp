@@ -61,6 +61,9 @@ void COperatorCommands::RunPickMode(const HotRecord& hit, CPoint point) {
   const ActingClick acting(this, hit);
   const int viewMode = m_Window.PickMode();
   if (viewMode < 0) return;
+  // While a sequence is being put together a device symbol is picked by its double click: its press
+  // opens nothing (a device window or log-in here would take the double click's second press).
+  if (viewMode == static_cast<int>(IdOf(OperatorCommand::PickSequenceControl)) && hit.shape == SHAPE_POINTDEVICE) return;
   // A device symbol or measured value takes its own operation (real data) for this one click; the
   // view's pick mode stays as it is for the next.
   const bool ownOperation = hit.shape == SHAPE_POINTDEVICE || hit.shape == SHAPE_YAOCE;

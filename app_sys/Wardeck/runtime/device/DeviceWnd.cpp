@@ -663,6 +663,9 @@ void CDeviceWnd::OnCancel() {
     if (m_pCtrlDlg->GetSafeHwnd() != nullptr) m_pCtrlDlg->SendMessage(WM_CLOSE);
   }
   ReleaseControlDialog();
+  // The manual-set dialog shown beside the window is the window's own: it goes with it rather than
+  // stay over the displays for a device no longer held.
+  if (StillInTable(m_pManualSetDlg) && m_pManualSetDlg->GetSafeHwnd() != nullptr) m_pManualSetDlg->ShowWindow(SW_HIDE);
   s_bHoldsDevice = false;
   CDevPageBase::OnCancel();
   ShowWindow(SW_HIDE);

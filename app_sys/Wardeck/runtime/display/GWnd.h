@@ -239,6 +239,8 @@ class CGWnd : public CWnd, public COperatorWindow {
   // Mouse modes: 0 normal, 1 zoom-out click, 2 zoom-in click, 3 zoom box, 4 pan.
   void OnViewCommand(UINT id);
   void OnUpdateViewCommand(CCmdUI* pCmdUI);
+  // Whether the display's file lets it be zoomed (its zoom flag); one that may not keeps its scale.
+  bool MayZoom();
   void SetZoomBoxMode();
   void SetPanMode();
   void SetNormalMode();

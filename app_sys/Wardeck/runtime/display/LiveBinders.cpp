@@ -240,7 +240,11 @@ void BindRealTimeText(const LiveBinding& binding, CBaseObj* obj, int) {
   text->SetObjectStatus(OBJECT_STATUS_NORMAL);
   const CString table = text->GetTableID();
   const CString code = text->GetRealStringCode();
-  binding.Add(obj, LiveKind::Status, table, code, text->GetFieldID(), RDB_TYPE_FLOAT);
+  const CString field = text->GetFieldID();
+  // A text bound to no record reads nothing: it keeps the text it was drawn with rather than show
+  // the empty record's zero as if it were a value.
+  if (table.IsEmpty() || code.IsEmpty() || field.IsEmpty()) return;
+  binding.Add(obj, LiveKind::Status, table, code, field, RDB_TYPE_FLOAT);
   if (binding.DigitalQuality()) {
     binding.Add(obj, LiveKind::DigitalQuality, table, code, "Status", RDB_TYPE_LONG);
   } else {

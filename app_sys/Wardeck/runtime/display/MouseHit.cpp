@@ -308,6 +308,11 @@ CGWnd::HitWalk CGWnd::FillPictureHit(CBaseObj* obj, HitKind, HotRecord& hot) {
   return HitWalk::EndWalk;
 }
 
+namespace {
+// Room left between a train marker and the pop-up of its properties.
+constexpr int kTrainPopupGap = 8;
+}  // namespace
+
 CGWnd::HitWalk CGWnd::FillTrainHit(CBaseObj* obj, HitKind kind, HotRecord&) {
   if (!IsEnabled(obj)) return HitWalk::Next;
   auto* train = static_cast<CAtsTrain*>(obj);
@@ -321,7 +326,14 @@ CGWnd::HitWalk CGWnd::FillTrainHit(CBaseObj* obj, HitKind kind, HotRecord&) {
     const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
     CString prefix = settings ? CString(settings->trainPropertyDisplay) : CString("OCC/列车");
     CString name = prefix + train->GetTrianNo() + ".SVM";
-    m_pView->OpenDisplayAt(name, 0, nullptr, nullptr, "");
+    // The train's pop-up opens at the train, beside its marker rather than over it.
+    CFRect area = train->GetObjectRect();
+    CRect marker;
+    m_GraphGUI.MapToClient(&area, &marker);
+    marker.NormalizeRect();
+    ClientToScreen(&marker);
+    POINT at{marker.right + kTrainPopupGap, marker.top};
+    m_pView->OpenDisplayAt(name, 0, nullptr, &at, "");
     // The window may have been replaced: the objects of the walk are gone with it.
     return HitWalk::Left;
   }

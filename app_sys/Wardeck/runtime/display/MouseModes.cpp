@@ -22,7 +22,15 @@ HCURSOR ModeCursor(int mode) {
   return cursor ? cursor : ::LoadCursor(nullptr, cursors[mode].fallback);
 }
 
+// The commands that change a display's scale, which a display that may not zoom offers none of.
+bool ChangesScale(UINT id) {
+  return id == IdOf(DisplayViewCommand::Enlarge) || id == IdOf(DisplayViewCommand::Reduce) ||
+         id == IdOf(DisplayViewCommand::ZoomBoxMode);
+}
+
 }  // namespace
+
+bool CGWnd::MayZoom() { return m_Graph.IsMapZoomable() != 0; }
 
 void CGWnd::SetMouseMode(int mode) {
   m_nPrevMouseMode = m_nMouseMode;
@@ -41,6 +49,7 @@ void CGWnd::OnViewCommand(UINT id) {
   if (m_pView) m_pView->SetNextOperation(0);
   if (id != IdOf(DisplayViewCommand::PanMode) && id != IdOf(DisplayViewCommand::ZoomBoxMode)) SetNormalMode();
   if (!m_szFilePath[0] || !m_GraphGUI.hasInitMem()) return;
+  if (ChangesScale(id) && !MayZoom()) return;
   const int step = wardeck_display::MoveStep();
   CPoint origin(0, 0);
   CPoint to(0, 0);
@@ -89,7 +98,9 @@ void CGWnd::OnUpdateViewCommand(CCmdUI* pCmdUI) {
   const UINT id = pCmdUI->m_nID;
   if (id == IdOf(DisplayViewCommand::PanMode)) pCmdUI->SetCheck(m_nMouseMode == 4);
   if (id == IdOf(DisplayViewCommand::ZoomBoxMode)) pCmdUI->SetCheck(m_nMouseMode == 3);
-  if ((id >= IdOf(DisplayViewCommand::MoveUp) && id <= IdOf(DisplayViewCommand::ZoomBoxMode)) ||
+  if (ChangesScale(id)) {
+    pCmdUI->Enable(MayZoom());
+  } else if ((id >= IdOf(DisplayViewCommand::MoveUp) && id <= IdOf(DisplayViewCommand::ZoomBoxMode)) ||
       id == IdOf(DisplayViewCommand::Layers) || id == IdOf(DisplayViewCommand::Home) ||
       id == IdOf(DisplayViewCommand::NaturalScale)) {
     pCmdUI->Enable(TRUE);

@@ -84,7 +84,12 @@ void CPopWndDlg::SetDisplayWnd(CGWnd* wnd, LPRECT rect, int screen) {
   if (type != 1 && type != 2) return;
   width += 2 * ::GetSystemMetrics(SM_CXDLGFRAME);
   height += 2 * ::GetSystemMetrics(SM_CYDLGFRAME) + ::GetSystemMetrics(SM_CYCAPTION);
-  SetWindowPos(&CWnd::wndTop, x, y, width, height, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+  // Kept whole on its view's monitor: one opened near the right edge does not reach the next monitor.
+  const int screenRight = offset + ::GetSystemMetrics(SM_CXSCREEN);
+  int left = x;
+  if (left + width > screenRight) left = screenRight - width;
+  if (left < offset) left = offset;
+  SetWindowPos(&CWnd::wndTop, left, y, width, height, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
   SetWindowText(wnd->GetDisplayName());
 }
 
@@ -165,6 +170,9 @@ void CPopWndDlg::DrawCustomCaption(int closeState) {
   if (closePicture != nullptr) {
     DrawBitmap(dc, closePicture, close, false);
     ::DeleteObject(closePicture);
+  } else {
+    // Without pictures of its own the caption still shows the way out: the standard close button.
+    dc.DrawFrameControl(&close, DFC_CAPTION, DFCS_CAPTIONCLOSE | (closeState == 2 ? DFCS_PUSHED : 0));
   }
 
   if (m_pDisplayWnd != nullptr) {

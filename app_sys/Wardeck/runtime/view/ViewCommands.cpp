@@ -190,7 +190,12 @@ bool CWardeckView::RunViewCommand(UINT id) {
       }
       ClearHistory();
       return true;
-    case IdOf(ViewCommand::Logout): RBAC_LoginLock(); return true;
+    case IdOf(ViewCommand::Logout): {
+      // The lock box comes up on the monitor where it was asked for, beside that click.
+      const wardeck::host::NextWindowBesideClick placed;
+      RBAC_LoginLock();
+      return true;
+    }
     case IdOf(ViewCommand::Exit): ExitCommand(); return true;
     case IdOf(ViewCommand::StartRecall): DisturbanceRecallCommand(); return true;
     case IdOf(ViewCommand::AccidentReplay): {
@@ -291,7 +296,11 @@ void CWardeckView::SequenceControlCommand() {
     }
     host.SetControlDialog(kSlot, dlg);
   }
-  if (CWnd* dialog = host.ControlDialog(kSlot)) dialog->ShowWindow(SW_SHOW);
+  if (CWnd* dialog = host.ControlDialog(kSlot)) {
+    // Beside the right click that chose it, on its monitor, leaving the devices to pick in sight.
+    const wardeck::host::NextWindowBesideClick placed;
+    dialog->ShowWindow(SW_SHOW);
+  }
 }
 
 void CWardeckView::ProtectionCommand(UINT id) {

@@ -1,6 +1,6 @@
 // Printing the base display: the window's current image cut into page-wide slices side by side,
-// 800 x 600 logical units to a screen-sized page; the print dialog is moved onto the monitor under
-// the cursor.
+// 800 x 600 logical units to a screen-sized page, every slice shown in the preview at once; the
+// print dialog is moved onto the monitor under the cursor.
 #include <algorithm>
 
 #include "afxgdi.h"
@@ -74,7 +74,11 @@ void CWardeckView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
   CRect client;
   m_pBaseWnd->GetClientRect(&client);
   if (page.cx <= 0) return;
-  pInfo->SetMaxPage(static_cast<UINT>(std::max(1, (client.Width() + page.cx - 1) / page.cx)));
+  const UINT pages = static_cast<UINT>(std::max(1, (client.Width() + page.cx - 1) / page.cx));
+  pInfo->SetMaxPage(pages);
+  // The preview lays every slice beside the one before, as the printed pages lie side by side, so
+  // that it shows the whole display and not only its first page's share.
+  if (pInfo->m_bPreview) pInfo->m_nNumPreviewPages = pages;
 }
 
 void CWardeckView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

@@ -283,8 +283,9 @@ void CWardeckView::PushHistory() {
   while (current != nullptr && m_History.GetTailPosition() != current) {
     delete static_cast<CStringArray*>(m_History.RemoveTail());
   }
-  // A full history drops its oldest entry, so the newest recording is always kept.
-  if (m_History.GetCount() >= kHistoryCapacity) delete static_cast<CStringArray*>(m_History.RemoveHead());
+  // A full history records nothing more: its first entry is what home means for the whole
+  // session, so it is never the one given up.
+  if (m_History.GetCount() >= kHistoryCapacity) return;
   auto* entry = new CStringArray;
   for (INT_PTR i = 0; i < m_CurDisplays.GetSize(); ++i) entry->Add(m_CurDisplays[i]);
   m_History.AddTail(entry);

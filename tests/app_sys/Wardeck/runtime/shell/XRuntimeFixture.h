@@ -28,7 +28,7 @@ class XRuntimeTest : public ::testing::Test {
       if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
     }
     ASSERT_TRUE(root_.Ok()) << root_.Error();
-    ASSERT_TRUE(Prepare(root_));
+    ASSERT_TRUE(PrepareRoot());
     server_ = std::make_unique<x11test::XServer>("3840x1080");
     ASSERT_TRUE(server_->Running()) << "Xvfb did not start";
     // xdotool and xwd of this process talk to the same server.
@@ -47,9 +47,14 @@ class XRuntimeTest : public ::testing::Test {
     }
   }
 
-  void StartRuntime() {
+  // The root's displays and settings before the runtime starts: by default the two-monitor root of
+  // ScreenKeysRoot.h; a fixture of its own displays says so here.
+  virtual bool PrepareRoot() { return Prepare(root_); }
+
+  // The runtime started by an operator of the root (the dispatcher unless told).
+  void StartRuntime(const std::string& user = "dispatcher", const std::string& password = "dp-Pass1") {
     WardeckProcess::Options options;
-    options.args = {"dispatcher", "dp-Pass1"};
+    options.args = {user, password};
     options.env["KVROOT"] = root_.Path();
     options.env["DISPLAY"] = server_->Display();
     options.env["COMPAT_DISPLAY"] = "x11";
