@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
             ForLog(guardError).c_str());
   }
   gastrel::FrontEnd frontEnd;
-  if (!frontEnd.Start(config, gastrel::ProgramFolder())) {
+  if (!frontEnd.Start(config, gastrel::ProgramFolder(), [&guard](int channelNo) { guard.NoteTrainsCarried(channelNo); })) {
     ExitLog();
     return 1;
   }
