@@ -104,6 +104,7 @@ constexpr int kDeadFrontEndWaitMs = 15000;
 
 void TakeWhatTheFrontEndLeft() {
   CDataWrapperFT* const left = CDataWrapperFT::Instance();
+  if (left != nullptr) kprintf(5, 6, 1, "前置机已结束, 取完其列车数据缓冲区后退出");
   // Let go (ended and drained), or a newer front end's buffer found: either way done.
   for (int waited = 0; left != nullptr && CDataWrapperFT::Instance() == left && waited < kDeadFrontEndWaitMs;
        waited += 50) {
