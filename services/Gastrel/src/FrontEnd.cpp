@@ -68,8 +68,8 @@ bool FrontEnd::StartChannel(const ChannelConfig& ch, const std::string& programD
             server->Unready().c_str());
   }
   channelSinks_.push_back(std::make_unique<ChannelTrainSink>(sink_.get(), no, carriesTrains_));
-  auto runner =
-      std::make_unique<ChannelRunner>(no, plugin, std::move(protocol), std::move(link), channelSinks_.back().get(), &table_);
+  auto runner = std::make_unique<ChannelRunner>(no, plugin, std::move(protocol), std::move(link),
+                                                channelSinks_.back().get(), &table_);
   runner->ShowLinkIn(ch.statusPoint);
   if (!runner->Start()) {
     kprintf(kLogModule, no, 2, "通道%d无法启动", no);

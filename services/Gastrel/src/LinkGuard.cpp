@@ -139,8 +139,8 @@ void LinkGuard::NoteTrainsCarried(int channelNo) {
   std::lock_guard<std::mutex> lock(noteLock_);
   if (watchWriteFd_ < 0 || !trainChannels_.insert(channelNo).second) return;
   const auto no = static_cast<unsigned>(channelNo);
-  const char message[kTrainsCarriedSize] = {kTrainsCarried, static_cast<char>(no & 0xFF), static_cast<char>((no >> 8) & 0xFF),
-                                            static_cast<char>((no >> 16) & 0xFF), static_cast<char>((no >> 24) & 0xFF)};
+  char message[kTrainsCarriedSize] = {kTrainsCarried};
+  for (size_t i = 0; i < 4; ++i) message[1 + i] = static_cast<char>((no >> (8 * i)) & 0xFF);
   ssize_t said;
   while ((said = write(watchWriteFd_, message, sizeof message)) < 0 && errno == EINTR) {
   }
@@ -188,7 +188,9 @@ FrontEndWatch WatchFrontEnd(int watchFd) {
       }
       if (pending.size() - at < kTrainsCarriedSize) break;
       unsigned no = 0;
-      for (size_t i = 0; i < 4; ++i) no |= static_cast<unsigned>(static_cast<unsigned char>(pending[at + 1 + i])) << (8 * i);
+      for (size_t i = 0; i < 4; ++i) {
+        no |= static_cast<unsigned>(static_cast<unsigned char>(pending[at + 1 + i])) << (8 * i);
+      }
       watch.trainChannels.push_back(static_cast<int>(no));
       at += kTrainsCarriedSize;
     }

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
             ForLog(guardError).c_str());
   }
   gastrel::FrontEnd frontEnd;
-  if (!frontEnd.Start(config, gastrel::ProgramFolder(), [&guard](int channelNo) { guard.NoteTrainsCarried(channelNo); })) {
+  const auto carriesTrains = [&guard](int channelNo) { guard.NoteTrainsCarried(channelNo); };
+  if (!frontEnd.Start(config, gastrel::ProgramFolder(), carriesTrains)) {
     ExitLog();
     return 1;
   }
