@@ -97,10 +97,26 @@ int ATS_Initialize() {
   return DAC__NORMAL;
 }
 
+// A front end that died leaves its guard to reset the trains and then end the train buffer; the
+// poll thread takes those last items before the buffer is let go. Waited for at most this long
+// (beyond the guard's own bound for showing the links down), in case no guard comes.
+constexpr int kDeadFrontEndWaitMs = 15000;
+
+void TakeWhatTheFrontEndLeft() {
+  CDataWrapperFT* const left = CDataWrapperFT::Instance();
+  if (left != nullptr) kprintf(5, 6, 1, "前置机已结束, 取完其列车数据缓冲区后退出");
+  // Let go (ended and drained), or a newer front end's buffer found: either way done.
+  for (int waited = 0; left != nullptr && CDataWrapperFT::Instance() == left && waited < kDeadFrontEndWaitMs;
+       waited += 50) {
+    KvMicroSleep(50000);
+  }
+}
+
 void WatchParent() {
   CProcessCtrl processes;
   processes.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0);
   while (processes.ISeeFather()) KvMicroSleep(1000000);
+  TakeWhatTheFrontEndLeft();
   processes.EndProcess();
   ExitOnSignal();
 }

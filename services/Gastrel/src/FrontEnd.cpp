@@ -11,7 +11,9 @@
 
 namespace gastrel {
 
-bool FrontEnd::Start(const FrontEndConfig& config, const std::string& programDir) {
+bool FrontEnd::Start(const FrontEndConfig& config, const std::string& programDir,
+                     ChannelTrainSink::CarriesTrains carriesTrains) {
+  carriesTrains_ = std::move(carriesTrains);
   CDataWrapperFT* buffer = CDataWrapperFT::CreateInstance();
   if (buffer == nullptr) {
     // The reason (a folder or ring another user made, say) is in the trace just before.
@@ -65,7 +67,9 @@ bool FrontEnd::StartChannel(const ChannelConfig& ch, const std::string& programD
     kprintf(kLogModule, no, 2, "通道%d无法监听 %s:%d: %s, 每秒重试", no, ch.host.c_str(), ch.port,
             server->Unready().c_str());
   }
-  auto runner = std::make_unique<ChannelRunner>(no, plugin, std::move(protocol), std::move(link), sink_.get(), &table_);
+  channelSinks_.push_back(std::make_unique<ChannelTrainSink>(sink_.get(), no, carriesTrains_));
+  auto runner = std::make_unique<ChannelRunner>(no, plugin, std::move(protocol), std::move(link),
+                                                channelSinks_.back().get(), &table_);
   runner->ShowLinkIn(ch.statusPoint);
   if (!runner->Start()) {
     kprintf(kLogModule, no, 2, "通道%d无法启动", no);
@@ -82,6 +86,7 @@ void FrontEnd::Stop() {
   children_.StopAll();
   for (auto& runner : runners_) runner->Stop();
   runners_.clear();
+  channelSinks_.clear();
   sink_.reset();
   setPoints_.Stop();
   CDataWrapperFT::ReleaseInstance();

@@ -23,7 +23,10 @@ class FrontEnd {
   // Creates the train buffer, starts every channel whose plug-in loads and then the programs.
   // A channel or program that cannot start is logged and left out. False only when the train
   // buffer cannot be created.
-  bool Start(const FrontEndConfig& config, const std::string& programDir);
+  // carriesTrains, when given, is told (from the channel's thread) each channel whose plug-in
+  // first hands on trains.
+  bool Start(const FrontEndConfig& config, const std::string& programDir,
+             ChannelTrainSink::CarriesTrains carriesTrains = nullptr);
   // Ends the programs, then the channels, then lets go of the train buffer.
   void Stop();
 
@@ -41,6 +44,8 @@ class FrontEnd {
   bool started_ = false;
   CChannelTable table_;
   std::unique_ptr<CTrainBufferSink> sink_;
+  ChannelTrainSink::CarriesTrains carriesTrains_;
+  std::vector<std::unique_ptr<ChannelTrainSink>> channelSinks_;  // outlive the runners
   SetPointWriter setPoints_;
   std::vector<std::unique_ptr<ChannelRunner>> runners_;
   std::vector<int> configured_;  // the channels' numbers

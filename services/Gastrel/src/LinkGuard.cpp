@@ -16,6 +16,8 @@
 #include "GastrelLog.h"
 #include "LinkStatusPoint.h"
 #include "TcpLinks.h"
+#include "TrainBufferSink.h"
+#include "Wimbrel/Wimbrel.h"
 #include "compat/gbk.h"
 #include "compat/whole_number.h"
 
@@ -29,6 +31,10 @@ constexpr int kGuardWatchFd = 3;
 constexpr int kGuardLockFd = 4;
 // What the front end writes before it closes the pipe at its own end.
 constexpr char kEndedByItself = 'E';
+// What it writes when a channel's plug-in first hands on trains, followed by the channel's number
+// (4 bytes, little-endian): one write, whole on a pipe.
+constexpr char kTrainsCarried = 'T';
+constexpr size_t kTrainsCarriedSize = 5;
 
 // Waits up to ms for the guard to end and reaps it.
 bool WaitForGuard(pid_t pid, int ms) {
@@ -73,7 +79,8 @@ bool LinkGuard::Start(const std::vector<ChannelConfig>& channels, const std::str
   for (const ChannelConfig& channel : channels) {
     if (!channel.statusPoint.empty()) points.emplace_back(channel.channelNo, channel.statusPoint);
   }
-  if (points.empty()) return true;
+  // Any channel may turn out to carry trains, with or without a status point.
+  if (channels.empty()) return true;
   const std::string program = programDir + "/" + kProgram;
   std::vector<std::string> args = GuardArguments(points);
   args.insert(args.begin(), program);
@@ -128,7 +135,23 @@ bool LinkGuard::Start(const std::vector<ChannelConfig>& channels, const std::str
   return true;
 }
 
+void LinkGuard::NoteTrainsCarried(int channelNo) {
+  std::lock_guard<std::mutex> lock(noteLock_);
+  if (watchWriteFd_ < 0 || !trainChannels_.insert(channelNo).second) return;
+  const auto no = static_cast<unsigned>(channelNo);
+  char message[kTrainsCarriedSize] = {kTrainsCarried};
+  for (size_t i = 0; i < 4; ++i) message[1 + i] = static_cast<char>((no >> (8 * i)) & 0xFF);
+  ssize_t said;
+  while ((said = write(watchWriteFd_, message, sizeof message)) < 0 && errno == EINTR) {
+  }
+  if (said != static_cast<ssize_t>(sizeof message)) {
+    kprintf(kLogModule, channelNo, 2, "通道%d承载列车数据, 但无法告知链路守护进程: 前置机异常结束时列车位置不会复位",
+            channelNo);
+  }
+}
+
 void LinkGuard::Release() {
+  std::lock_guard<std::mutex> lock(noteLock_);
   if (watchWriteFd_ >= 0) {
     ssize_t said;
     while ((said = write(watchWriteFd_, &kEndedByItself, 1)) < 0 && errno == EINTR) {
@@ -143,13 +166,39 @@ void LinkGuard::Release() {
   pid_ = -1;
 }
 
-GuardEnd GuardLinks(int watchFd, const std::vector<GuardedPoint>& points, long long retryForMs) {
-  char said = 0;
-  ssize_t n;
-  // The read ends when the front end's end of the pipe is closed, however the front end ended.
-  while ((n = read(watchFd, &said, 1)) < 0 && errno == EINTR) {
+FrontEndWatch WatchFrontEnd(int watchFd) {
+  FrontEndWatch watch;
+  std::string pending;
+  char chunk[256];
+  for (;;) {
+    // The read ends when the front end's end of the pipe is closed, however the front end ended.
+    const ssize_t n = read(watchFd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return watch;
+    pending.append(chunk, static_cast<size_t>(n));
+    size_t at = 0;
+    while (at < pending.size()) {
+      if (pending[at] == kEndedByItself) {
+        watch.endedByItself = true;
+        return watch;
+      }
+      if (pending[at] != kTrainsCarried) {
+        ++at;  // not the front end's: passed over
+        continue;
+      }
+      if (pending.size() - at < kTrainsCarriedSize) break;
+      unsigned no = 0;
+      for (size_t i = 0; i < 4; ++i) {
+        no |= static_cast<unsigned>(static_cast<unsigned char>(pending[at + 1 + i])) << (8 * i);
+      }
+      watch.trainChannels.push_back(static_cast<int>(no));
+      at += kTrainsCarriedSize;
+    }
+    pending.erase(0, at);
   }
-  if (n == 1 && said == kEndedByItself) return GuardEnd::kFrontEndEnded;
+}
+
+GuardEnd ShowLinksDown(const std::vector<GuardedPoint>& points, long long retryForMs) {
   std::vector<LinkStatusPoint> shown;
   for (const GuardedPoint& point : points) shown.emplace_back(point.first, point.second);
   const long long until = MonotonicMs() + retryForMs;
@@ -163,6 +212,23 @@ GuardEnd GuardLinks(int watchFd, const std::vector<GuardedPoint>& points, long l
     if (MonotonicMs() >= until) return GuardEnd::kNotAllShownDown;
     usleep(static_cast<useconds_t>(LinkStatusPoint::kRetryMs * 1000 / 4));
   }
+}
+
+int ResetTrains(CDataWrapperFT& buffer) {
+  // The very records the train plug-in hands on at a dropped link, through the same sink.
+  CTrainBufferSink sink(&buffer);
+  int put = 0;
+  for (int index = 1; index <= wimbrel::kTrainSlots; ++index) {
+    ProtocolDataRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.kind = kProtocolDataTrain;
+    record.count = static_cast<BYTE>(wimbrel::kTrainItemSize);
+    S_TRAIN empty{};
+    empty.index = static_cast<BYTE>(index);
+    wimbrel::EncodeTrain(empty, record.data);
+    put += sink.PutData(record);
+  }
+  return put;
 }
 
 }  // namespace gastrel

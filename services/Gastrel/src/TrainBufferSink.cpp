@@ -16,4 +16,10 @@ int CTrainBufferSink::PutData(ProtocolDataRecord record) {
   return items;
 }
 
+int ChannelTrainSink::PutData(ProtocolDataRecord record) {
+  const int items = shared_->PutData(record);
+  if (items > 0 && carriesTrains_ && !said_.exchange(true)) carriesTrains_(channelNo_);
+  return items;
+}
+
 }  // namespace gastrel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "Gastrel/FrontEndInterfaces.h"
 #include "Wimbrel/Wimbrel.h"
@@ -24,6 +25,23 @@ class CTrainBufferSink final : public ITrainSink {
   CDataWrapperFT* buffer_;
   std::atomic<unsigned long> itemsPut_{0};
   std::atomic<unsigned long> recordsRefused_{0};
+};
+
+// One channel's way into the shared sink: says once, on the channel's first train item, that the
+// channel carries trains (so that they can be reset should the front end die).
+class ChannelTrainSink final : public ITrainSink {
+ public:
+  using CarriesTrains = std::function<void(int channelNo)>;
+  ChannelTrainSink(ITrainSink* shared, int channelNo, CarriesTrains carriesTrains)
+      : shared_(shared), channelNo_(channelNo), carriesTrains_(std::move(carriesTrains)) {}
+
+  int PutData(ProtocolDataRecord record) override;
+
+ private:
+  ITrainSink* shared_;
+  int channelNo_;
+  CarriesTrains carriesTrains_;
+  std::atomic<bool> said_{false};
 };
 
 }  // namespace gastrel

@@ -73,11 +73,12 @@ int main(int argc, char** argv) {
   gastrel::LinkGuard guard;
   std::string guardError;
   if (!guard.Start(config.channels, gastrel::ProgramFolder(), instance.Fd(), &guardError)) {
-    kprintf(gastrel::kLogModule, 0, 2, "链路守护进程无法启动, 前置机异常结束时链路状态点不会置为断开: %s",
+    kprintf(gastrel::kLogModule, 0, 2, "链路守护进程无法启动, 前置机异常结束时链路状态点不会置为断开, 列车数据不会复位: %s",
             ForLog(guardError).c_str());
   }
   gastrel::FrontEnd frontEnd;
-  if (!frontEnd.Start(config, gastrel::ProgramFolder())) {
+  const auto carriesTrains = [&guard](int channelNo) { guard.NoteTrainsCarried(channelNo); };
+  if (!frontEnd.Start(config, gastrel::ProgramFolder(), carriesTrains)) {
     ExitLog();
     return 1;
   }

@@ -77,7 +77,7 @@ CDataWrapperFT::CDataWrapperFT(std::unique_ptr<wimbrel::TrainRing> ring, std::un
 
 CDataWrapperFT* CDataWrapperFT::Instance() {
   std::lock_guard<std::mutex> lock(g_instanceMutex);
-  if (g_instance && !g_instanceIsCreator && g_instance->ring_->IsClosed()) {
+  if (g_instance && !g_instanceIsCreator && g_instance->ring_->IsClosed() && g_instance->ring_->Waiting() == 0) {
     g_retired.push_back(std::move(g_instance));
   }
   if (!g_instance) {
@@ -123,6 +123,8 @@ int CDataWrapperFT::GetAtsTrain(S_TRAIN* train) {
 void CDataWrapperFT::PutAtsTrain(const S_TRAIN& train) { ring_->Put(train); }
 
 ULONGLONG CDataWrapperFT::GetDroppedCount() { return ring_->DroppedCount(); }
+
+void CDataWrapperFT::MarkEnded() { ring_->MarkClosed(); }
 
 wimbrel::TrainRing* CDataWrapperFT::SetPoints() {
   std::lock_guard<std::mutex> lock(setPointLock_);

@@ -21,6 +21,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbTable.h"
 #include "SampleRoot.h"
+#include "TestProcess.h"
 #include "Wimbrel/Wimbrel.h"
 #include "compat/paths.h"
 
@@ -112,6 +113,31 @@ TEST_F(TrakkorProcessTest, LiveModeWritesTrainsRecordsAndEndsOnSigterm) {
   std::string dump = root.ReadFile("data/Ats.txt");
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2);
   EXPECT_NE(dump.find(" 1307 0456 1 03 12 123.450\n"), std::string::npos) << dump;
+}
+
+// The front end died (SIGKILL): its guard resets the trains and ends the buffer afterwards, and
+// those last items still reach "ats" before Trakkor, which follows its parent, ends.
+TEST_F(TrakkorProcessTest, AfterItsParentDiedItTakesWhatIsLeftUntilTheBufferEnds) {
+  CDataWrapperFT* buffer = CDataWrapperFT::CreateInstance();
+  ASSERT_NE(buffer, nullptr);
+  TestProcess frontEnd({"/bin/sh", "-c", "\"$0\" 0 & wait", TRAKKOR_PATH});
+  ASSERT_TRUE(frontEnd.Started());
+  buffer->PutAtsTrain(Train(7, 1, 12345, 456));
+  AtsTableRecord record;
+  ASSERT_TRUE(WaitForRecord("07", [](const AtsTableRecord& r) { return r.TDN == 456; }, record));
+
+  frontEnd.Signal(SIGKILL);
+  frontEnd.WaitExit();
+  ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Trakkor.log").find(u8"前置机已结束") != std::string::npos; }))
+      << root.ReadFile("log/Trakkor.log");
+  S_TRAIN reset{};  // the slot's reset: no train, no position
+  reset.index = 7;
+  buffer->PutAtsTrain(reset);
+  buffer->MarkEnded();
+  EXPECT_TRUE(WaitForRecord("07", [](const AtsTableRecord& r) { return r.ParentEdge == 0 && r.TDN == 0; }, record))
+      << "the reset put after the parent's death reached \"ats\"";
+  EXPECT_TRUE(WaitUntil([&] { return root.ReadFile("log/Trakkor.log").find(u8"ATS服务器退出") != std::string::npos; }))
+      << "it ends once the buffer is let go\n" << root.ReadFile("log/Trakkor.log");
 }
 
 TEST_F(TrakkorProcessTest, WrongPasswordEndsWithFailure) {

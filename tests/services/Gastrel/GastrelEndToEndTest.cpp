@@ -300,10 +300,34 @@ bool FrontEndLockFree(const TempRoot& root) {
   return free;
 }
 
+// The train channel with the train interface as the front end's program, which writes the trains
+// into "ats" as an installation runs it; the root made ready for it (its host table and settings).
+std::string TrainChannelAndInterfaceOn(int port, TempRoot& root) {
+  for (const char* file : {"cfg/nethost.ini", "cfg/ats.ini"}) {
+    std::filesystem::copy(std::string(GASTREL_SAMPLE_DIR) + "/" + file, root.Join(file));
+  }
+  std::string config = TrainChannelOn(port);
+  config.replace(config.find("ProcessCount=0"), 14, "ProcessCount=1\nProcess1=Trakkor 0");
+  return config;
+}
+
+// The track edge "ats" shows a train slot on; 0 is no position (nothing drawn).
+int TrainEdge(const char* slot) { return RealtimeFields::Field("ats", slot, "ParentEdge").value.lVal; }
+
+// This machine as the sample host table's "localhost" (a node that runs the train interface), for
+// the processes started while it is held.
+struct SampleHostName {
+  SampleHostName() { setenv("KVHOSTNAME", "localhost", 1); }
+  ~SampleHostName() { unsetenv("KVHOSTNAME"); }
+};
+
 // However the front end ends, the operators are shown its train link down within seconds, by
 // whoever is left (the front end's guard), and no new front end starts before that is shown: the
-// lock is let go only after the point reads 0. The normal end is the control: it ends with the
-// link shown down and nothing left holding the lock.
+// lock is let go only after the point reads 0. A front end that dies leaves no train shown as
+// live either: the guard resets the trains through the train buffer, and the train interface,
+// outliving its parent long enough, writes them into "ats" as no position. The normal end is the
+// control: it ends with the link shown down, nothing left holding the lock, and the trains as the
+// front end left them.
 TEST(GastrelEndToEnd, TheTrainLinkIsShownDownHoweverTheFrontEndEnds) {
   struct Case {
     const char* how;
@@ -315,21 +339,25 @@ TEST(GastrelEndToEnd, TheTrainLinkIsShownDownHoweverTheFrontEndEnds) {
       {"crashed (SIGSEGV)", SIGSEGV, false},
       {"ended (SIGTERM)", SIGTERM, true},
   };
+  SampleHostName host;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     StrangerRoot root;
     ASSERT_TRUE(root.Ready()) << root.Message();
     const int port = FreeLoopbackPort();
     ASSERT_GT(port, 0);
-    root.WriteFile("cfg/GastrelChannels.ini", TrainChannelOn(port));
+    root.WriteFile("cfg/GastrelChannels.ini", TrainChannelAndInterfaceOn(port, root));
     TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
     ASSERT_TRUE(gastrel.Started());
     ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Gastrel.log").find(u8"前置机启动, 1个通道运行") != std::string::npos; }))
         << root.ReadFile("log/Gastrel.log");
     TestProcess simulator({std::string(TOOLS_BIN_DIR) + "/atssim", "--connect", "127.0.0.1:" + std::to_string(port),
-                           "--frames", "100000", "--trains", "2", "--interval-ms", "100", "--wait-ms", "20000"});
+                           "--frames", "100000", "--trains", "2", "--interval-ms", "100", "--wait-ms", "20000",
+                           "--edges", "101,102"});
     ASSERT_TRUE(simulator.Started());
     ASSERT_TRUE(WaitUntil([] { return LinkShown() == 1; })) << "the link is shown up while the front end runs";
+    ASSERT_TRUE(WaitUntil([] { return TrainEdge("01") != 0 && TrainEdge("02") != 0; }))
+        << "the running trains are in \"ats\"\n" << root.ReadFile("log/Trakkor.log");
 
     gastrel.Signal(c.signal);
     if (c.normalEnd) {
@@ -340,6 +368,16 @@ TEST(GastrelEndToEnd, TheTrainLinkIsShownDownHoweverTheFrontEndEnds) {
     }
     EXPECT_EQ(0, LinkShown()) << "shown down before a new front end can start";
     EXPECT_EQ(std::string::npos, root.ReadFile("log/GastrelLinkGuard.log").find(u8"无法")) << root.ReadFile("log/GastrelLinkGuard.log");
+    if (c.normalEnd) {
+      EXPECT_NE(0, TrainEdge("01")) << "a normal end leaves the trains as they were";
+    } else {
+      EXPECT_TRUE(WaitUntil([] { return TrainEdge("01") == 0 && TrainEdge("02") == 0; }))
+          << "the trains of a dead front end are shown as no position\n" << root.ReadFile("log/GastrelLinkGuard.log");
+      EXPECT_EQ(0, LinkShown());
+    }
+    // The train interface ends after its front end, whichever way, before its root goes.
+    EXPECT_TRUE(WaitUntil([&] { return root.ReadFile("log/Trakkor.log").find(u8"ATS服务器退出") != std::string::npos; }))
+        << root.ReadFile("log/Trakkor.log");
   }
 }
 

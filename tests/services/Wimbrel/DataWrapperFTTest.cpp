@@ -77,6 +77,28 @@ TEST_F(DataWrapperFTTest, AReaderFindsTheFrontEndsBufferAndLetsGoWhenItEnds) {
   EXPECT_EQ(t.index, 6);
 }
 
+// What is put just before the buffer is marked ended (the trains reset for a front end that died)
+// is still taken: the reader lets go of the buffer only once nothing waits in it.
+TEST_F(DataWrapperFTTest, ItemsPutBeforeTheBufferEndsAreTakenBeforeTheReaderLetsGo) {
+  TempRoot root;
+  auto frontEnd = wimbrel::TrainRing::Create(CDataWrapperFT::MappingNameFor(root.Path()), 8);
+  ASSERT_NE(frontEnd, nullptr);
+  CDataWrapperFT* buffer = CDataWrapperFT::Instance();
+  ASSERT_NE(buffer, nullptr);
+  buffer->PutAtsTrain(Item(7));
+  buffer->PutAtsTrain(Item(8));
+  buffer->MarkEnded();
+
+  for (BYTE index : {7, 8}) {
+    CDataWrapperFT* reader = CDataWrapperFT::Instance();
+    ASSERT_NE(reader, nullptr) << "let go with item " << int(index) << " waiting";
+    S_TRAIN t{};
+    ASSERT_EQ(reader->GetAtsTrain(&t), 1);
+    EXPECT_EQ(t.index, index);
+  }
+  EXPECT_EQ(CDataWrapperFT::Instance(), nullptr) << "an ended buffer with nothing waiting is let go";
+}
+
 }  // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Gastrel/ProtocolBase.h"
+#include "Wimbrel/TrainItem.h"
 #include "compat/wintypes.h"
 
 namespace quillet {
@@ -24,7 +25,7 @@ constexpr DWORD kSilenceLimitSeconds = 20;
 // Lines about what arrives on the link, per channel and second; the rest are counted and the
 // count is logged in the next second that logs.
 constexpr int kInputLogLinesPerSecond = 5;
-constexpr int kTrainSlots = 99;
+using wimbrel::kTrainSlots;
 
 class CTrainProtocol : public CProtocolBase {
  public:

@@ -25,6 +25,9 @@ static_assert(offsetof(S_TRAIN, parentEdge) == 2 && offsetof(S_TRAIN, offset) ==
 namespace wimbrel {
 
 constexpr size_t kTrainItemSize = 12;
+// The train slots (index 1..kTrainSlots) the train link fills; resetting the trains puts an empty
+// item for each.
+constexpr int kTrainSlots = 99;
 
 // Byte-exact little-endian forms, independent of the host's byte order.
 inline S_TRAIN DecodeTrain(const BYTE* bytes) {

@@ -24,7 +24,8 @@ class AFX_EXT_CLASS CDataWrapperFT {
  public:
   // This process's wrapper: the one the front end created here, or else the front end's buffer
   // opened on first use. Null while the front end has none; a later call tries again. A buffer
-  // whose front end has ended is let go, so a restarted front end is found again.
+  // whose front end has ended is let go once nothing waits in it (the last items put before the
+  // end are still taken), so a restarted front end is found again.
   static CDataWrapperFT* Instance();
 
   // For the front end: creates the buffer of this KVROOT anew (replacing one left by an earlier
@@ -48,6 +49,9 @@ class AFX_EXT_CLASS CDataWrapperFT {
   void PutAtsTrain(const S_TRAIN& train);
   // Items dropped by overflow since the buffer was created.
   ULONGLONG GetDroppedCount();
+  // For whoever acts for a front end that died without ending its buffer: marks the buffer ended,
+  // as the front end's own end does, so that readers let go of it once they have taken what waits.
+  void MarkEnded();
 
   // Hands a virtual status point's value to the front end. Non-zero when it was put; 0 when the
   // front end has no set-point buffer.
