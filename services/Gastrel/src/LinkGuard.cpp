@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "Cadwin.h"
+#include "Gastrel/EmptyTrainRecord.h"
 #include "GastrelLog.h"
 #include "LinkStatusPoint.h"
 #include "TcpLinks.h"
@@ -219,13 +220,7 @@ int ResetTrains(CDataWrapperFT& buffer) {
   CTrainBufferSink sink(&buffer);
   int put = 0;
   for (int index = 1; index <= wimbrel::kTrainSlots; ++index) {
-    ProtocolDataRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.kind = kProtocolDataTrain;
-    record.count = static_cast<BYTE>(wimbrel::kTrainItemSize);
-    S_TRAIN empty{};
-    empty.index = static_cast<BYTE>(index);
-    wimbrel::EncodeTrain(empty, record.data);
+    ProtocolDataRecord record = EmptyTrainRecord(index);
     put += sink.PutData(record);
   }
   return put;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Gastrel/EmptyTrainRecord.h"
 #include "TrainFrame.h"
 #include "Wimbrel/TrainItem.h"
 
@@ -138,13 +139,7 @@ void CTrainProtocol::HandleFrame(const BYTE* frame) {
 
 void CTrainProtocol::ResetTrains() {
   for (int index = 1; index <= kTrainSlots; ++index) {
-    ProtocolDataRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.kind = kProtocolDataTrain;
-    record.count = static_cast<BYTE>(wimbrel::kTrainItemSize);
-    S_TRAIN empty{};
-    empty.index = static_cast<BYTE>(index);
-    wimbrel::EncodeTrain(empty, record.data);
+    ProtocolDataRecord record = EmptyTrainRecord(index);
     if (interfaces_.trainSink) interfaces_.trainSink->PutData(record);
     Log(1, "初始化第%d辆列车数据", index);
   }
