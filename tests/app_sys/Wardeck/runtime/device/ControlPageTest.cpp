@@ -7,6 +7,7 @@
 #include "DeviceFixture.h"
 #include "TypedDecimalCases.h"
 #include "Fennick/PointStatus.h"
+#include "Fennick/ScdCsi.h"
 #include "host/CommandGate.h"
 
 namespace {
@@ -203,6 +204,9 @@ TEST_F(DeviceTest, FrequencySetPointIsADecimalWithinItsLimits) {
   Start(kDispatcher);
   for (const Case& c : table) {
     SCOPED_TRACE(std::string(c.device) + " " + c.text);
+    // The last case's set point is carried out and its point free again: one still pending would
+    // refuse this one.
+    fennick::WaitForAcceptedCommands();
     std::filesystem::remove(compat::ResolvePath(fennick::CommandLogPath()));
     SetAnalog(50.0f, 0);
     device_->SetDevice(0, c.device, 2, "", "", "", 0, 0, 0);

@@ -180,8 +180,16 @@ class XSampleShift : public XRuntimeTest {
     }
     return false;
   }
+  // Drawn, and holding still: two pictures running alike (what changes by itself left out), so that
+  // a picture taken next as the one to compare with shows no display still being drawn.
   bool WaitDrawn(int monitor) {
-    return WaitUntil([&] { return Drawn(Shot(monitor)) > 200; });
+    Picture last;
+    return WaitUntil([&] {
+      Picture now = Shot(monitor);
+      const bool still = Drawn(now) > 200 && !last.Empty() && Changed(last, now).IsRectEmpty();
+      last = std::move(now);
+      return still;
+    });
   }
 
   // A right click and the menu's keys; the menu is waited for before its keys.
