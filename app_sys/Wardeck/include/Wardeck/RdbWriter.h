@@ -76,6 +76,9 @@ class CRdbWriter {
   // The device's description, or its code when the database has none.
   CString GetDeviceDesc(const char* devCode);
   void RequestTagReload() { reloadRequested_ = 1; }
+  // Reads the tag table into the copy now; the frame does it once at start, so that the first
+  // displays are shown with their tag signs.
+  void ReloadTags();
   void GetTagList(std::vector<STRUCT_TAGINFO>& list);
 
   // For tests: completed cycles, and a bounded wait for more; descriptions cached; whether a stop
@@ -100,7 +103,6 @@ class CRdbWriter {
   // Sends the items in one batch; a virtual point's value among them is not sent (it goes only as
   // a command, CScdCsi::VirtualPointWrite).
   void WriteBatch(const std::vector<STRUCT_RDBWRITEITEM>& items);
-  void ReloadTags();
   // The value, and whether the database (or its news) ever answered for the field.
   float ReadField(const char* table, const char* code, const char* column, bool* answered);
   // One field read as "sa": true with the value when the database answered; number tells

@@ -114,6 +114,11 @@ int CGWnd::LoadDisplay(const char* path, LPRECT rect, POINT* point, const char* 
       m_GraphGUI.ZoomAll();
     }
   }
+  // The tag signs come with the display, from the main frame's copy of the tag table, before its
+  // first paint: left to the next tag change, a display shown again (back, forward, a link) would
+  // show its tagged devices bare for a while and the signs then appear by themselves. Placed after
+  // the view is set, so that a sign beside the edge does not widen what the view shows.
+  ReloadTagSigns();
   BuildSubscription();
   if (m_pNaviDlg && m_pView && !m_pView->NaviClosed(m_pNaviDlg)) ShowNaviDialog(TRUE);
   if (m_pLayerDlg && !m_pLayerDlg->m_bClosed) ShowLayerDialog(TRUE);

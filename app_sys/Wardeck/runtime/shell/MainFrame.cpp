@@ -162,6 +162,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   SetTimer(kDutyTimer, 1000, nullptr);
   NoteStartupStep("worker");
   writer_.SetPara(subscription_, settings_.ui.refreshInterval, kWorkerSubscription, m_hWnd);
+  // The tag table read before the first displays are shown, so that they come with their tag signs.
+  writer_.ReloadTags();
   NoteStartupStep("tips");
   InitTips();
   if (settings_.globalSwitch[wardeck::kTrainingEnabled]) {

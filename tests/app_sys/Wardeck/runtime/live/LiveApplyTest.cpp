@@ -288,11 +288,12 @@ TEST_F(LiveTest, SecondTicks) {
   wnd_->OnSecondTick();
   EXPECT_EQ(LuaGlobal(runner, wnd_, "metaRuns"), 1);
 
-  // A tag change re-reads the tag table on each of the next five ticks.
+  // A tag change re-reads the tag table on each of the next five ticks (the load read it once before).
+  const int readsBefore = services_.tagReads;
   wnd_->ApplyTagChange(owner, State(1));
   EXPECT_EQ(services_.reloadRequests, 1);
   for (int i = 0; i < 7; ++i) wnd_->OnSecondTick();
-  EXPECT_EQ(services_.tagReads, 5);
+  EXPECT_EQ(services_.tagReads - readsBefore, 5);
 
   // The curve takes its sample on the 60th tick only; at 00:03 the day starts afresh.
   services_.clock.hour = 10;
