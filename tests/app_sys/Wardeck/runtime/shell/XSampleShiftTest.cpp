@@ -180,21 +180,26 @@ class XSampleShift : public XRuntimeTest {
     }
     return false;
   }
-  // Drawn, and holding still: two pictures running alike (what changes by itself left out), so that
-  // a picture taken next as the one to compare with shows no display still being drawn.
-  bool WaitDrawn(int monitor) {
+  // A picture of the monitor once it holds still: two pictures running alike (what changes by itself
+  // left out), so that what is compared with it later is no display or window still being drawn.
+  Picture Still(int monitor) {
     Picture last;
-    return WaitUntil([&] {
-      Picture now = Shot(monitor);
-      const bool still = Drawn(now) > 200 && !last.Empty() && Changed(last, now).IsRectEmpty();
-      last = std::move(now);
+    Picture now;
+    WaitUntil([&] {
+      now = Shot(monitor);
+      const bool still = !last.Empty() && !now.Empty() && Changed(last, now).IsRectEmpty();
+      last = now;
       return still;
     });
+    return now;
+  }
+  bool WaitDrawn(int monitor) {
+    return WaitUntil([&] { return Drawn(Still(monitor)) > 200; });
   }
 
   // A right click and the menu's keys; the menu is waited for before its keys.
   void Menu(int monitor, POINT at, const std::vector<std::string>& keys) {
-    const Picture before = Shot(monitor);
+    const Picture before = Still(monitor);
     ASSERT_TRUE(Click(monitor, at, "3"));
     ASSERT_TRUE(WaitChange(before, monitor, [](const CRect& r) { return r.Width() * r.Height() > 5000; }))
         << "no menu";
@@ -228,7 +233,7 @@ TEST_F(XSampleShift, EveryShippedRoleOpensTheStationOnBothMonitorsAndHomeBringsI
     EXPECT_TRUE(WaitDrawn(0)) << "the first monitor shows one colour";
     EXPECT_TRUE(WaitDrawn(1)) << "the second monitor shows one colour";
     // Home after another display brings the first back.
-    const Picture home = Shot(0);
+    const Picture home = Still(0);
     ASSERT_TRUE(Click(0, kMeasurementsButton, "1"));
     ASSERT_TRUE(WaitChange(home, 0, Big)) << "测量 opened nothing";
     Menu(0, kBackground, kHome);
@@ -240,7 +245,7 @@ TEST_F(XSampleShift, EveryShippedRoleOpensTheStationOnBothMonitorsAndHomeBringsI
 TEST_F(XSampleShift, LogoutOnTheSecondMonitorLocksThere) {
   StartRuntime();
   ASSERT_TRUE(WaitDrawn(0) && WaitDrawn(1)) << runtime_->Output();
-  const Picture first = Shot(0), second = Shot(1);
+  const Picture first = Still(0), second = Still(1);
   Menu(1, kBackground, kLogout);
   CRect lock;
   ASSERT_TRUE(WaitChange(second, 1, Big, &lock)) << "no lock box on the second monitor";
@@ -251,7 +256,7 @@ TEST_F(XSampleShift, LogoutOnTheSecondMonitorLocksThere) {
 TEST_F(XSampleShift, SequenceControlOpensBesideTheClickAndTakesTheFirstDoubleClickedDevice) {
   StartRuntime();
   ASSERT_TRUE(WaitDrawn(0) && WaitDrawn(1)) << runtime_->Output();
-  const Picture before = Shot(0), other = Shot(1);
+  const Picture before = Still(0), other = Still(1);
   Menu(0, kBackground, kSequenceControl);
   CRect box;
   ASSERT_TRUE(WaitChange(before, 0, Big, &box)) << "no sequence box";
@@ -261,7 +266,7 @@ TEST_F(XSampleShift, SequenceControlOpensBesideTheClickAndTakesTheFirstDoubleCli
 
   // The first double click on 1#进线 lists it in the box and opens nothing else (no log-in, no device
   // window): only the box's part of the monitor changes.
-  const Picture listed = Shot(0);
+  const Picture listed = Still(0);
   ASSERT_TRUE(Click(0, kIncomingBreaker, "1", 2));
   CRect added;
   ASSERT_TRUE(WaitChange(listed, 0, [](const CRect& r) { return !r.IsRectEmpty(); }, &added))
@@ -274,15 +279,15 @@ TEST_F(XSampleShift, SequenceControlOpensBesideTheClickAndTakesTheFirstDoubleCli
 TEST_F(XSampleShift, ClosingTheDeviceWindowTakesItsManualSetDialog) {
   StartRuntime();
   ASSERT_TRUE(WaitDrawn(0)) << runtime_->Output();
-  const Picture main = Shot(0);
+  const Picture main = Still(0);
   ASSERT_TRUE(Click(0, kAuxiliaryButton, "1"));
   ASSERT_TRUE(WaitChange(main, 0, Big)) << "所用电 opened nothing";
-  const Picture before = Shot(0);
+  const Picture before = Still(0);
   // 所用变's device window, on its status page.
   ASSERT_TRUE(Click(0, kStationTransformer, "1"));
   CRect device;
   ASSERT_TRUE(WaitChange(before, 0, Big, &device)) << "no device window";
-  const Picture withDevice = Shot(0);
+  const Picture withDevice = Still(0);
   // 设备控制, the dispatcher being logged in: the manual-set dialog over the window's pages.
   ASSERT_TRUE(Click(0, POINT{device.left + 60, device.top + 38}, "1"));
   ASSERT_TRUE(WaitChange(withDevice, 0, Big)) << "no manual-set dialog for the control tab";
@@ -298,7 +303,7 @@ TEST_F(XSampleShift, ClosingTheDeviceWindowTakesItsManualSetDialog) {
 TEST_F(XSampleShift, PrintPreviewShowsTheWholeDisplayAsThePagesHoldIt) {
   StartRuntime();
   ASSERT_TRUE(WaitDrawn(0)) << runtime_->Output();
-  const Picture display = Shot(0);
+  const Picture display = Still(0);
   Menu(0, kBackground, kPrintPreview);
   // The print dialog, accepted as it comes.
   ASSERT_TRUE(WaitChange(display, 0, Big)) << "no print dialog";
@@ -405,7 +410,7 @@ TEST_F(XSampleShift, ATrainsPopupOpensBesideTheTrainWithItsCloseButton) {
     }
     return false;
   })) << "no train on the train display";
-  const Picture before = Shot(0), other = Shot(1);
+  const Picture before = Still(0), other = Still(1);
   const POINT onTrain{marker.CenterPoint().x, kTrainRow};
   ASSERT_TRUE(Click(0, onTrain, "1"));
   ASSERT_TRUE(x11test::Xdotool({"mousemove", "10", "1070"}));
