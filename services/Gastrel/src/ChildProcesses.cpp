@@ -82,18 +82,8 @@ pid_t ChildProcesses::Start(const std::string& commandLine, const std::string& p
   for (std::string& w : utf8) argv.push_back(w.data());
   argv.push_back(nullptr);
 
-  // The child starts with no blocked signals and the default actions for those the front end
-  // handles or ignores itself.
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  InitChildSpawnAttributes(attr);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
@@ -103,6 +93,18 @@ pid_t ChildProcesses::Start(const std::string& commandLine, const std::string& p
   }
   children_.push_back({pid, utf8[0]});
   return pid;
+}
+
+void InitChildSpawnAttributes(posix_spawnattr_t& attr, short extraFlags) {
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags));
 }
 
 void ChildProcesses::StopAll(int graceMs) {

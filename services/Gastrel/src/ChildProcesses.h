@@ -2,6 +2,7 @@
 // others from its configuration), started without a shell and ended when the front end ends.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <string>
@@ -29,6 +30,11 @@ class ChildProcesses {
   };
   std::vector<Child> children_;
 };
+
+// Spawn attributes for a program the front end starts: no blocked signals and the default actions
+// for those the front end handles or ignores itself; extraFlags (POSIX_SPAWN_SETSID) added. The
+// caller destroys them.
+void InitChildSpawnAttributes(posix_spawnattr_t& attr, short extraFlags = 0);
 
 // The blank-separated words of a command line.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);

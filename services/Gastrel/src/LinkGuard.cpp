@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "Cadwin.h"
+#include "ChildProcesses.h"
 #include "Gastrel/EmptyTrainRecord.h"
 #include "GastrelLog.h"
 #include "LinkStatusPoint.h"
@@ -111,15 +112,7 @@ bool LinkGuard::Start(const std::vector<ChannelConfig>& channels, const std::str
   // A session of its own: the signal a terminal sends to the front end's group (Ctrl-C, a closed
   // terminal) is the front end's to handle, not the guard's.
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  InitChildSpawnAttributes(attr, POSIX_SPAWN_SETSID);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
