@@ -33,6 +33,10 @@ constexpr POINT kAuxiliaryButton{1243, 777};     // 所用电 on the main diagra
 constexpr POINT kIncomingBreaker{200, 220};      // 1#进线 (DEV0001, YX0001: a supervised remote control)
 constexpr POINT kStationTransformer{300, 260};   // 所用变 on the auxiliary supply (DEV0006, YX0015)
 constexpr POINT kBackground{1500, 950};
+// The left edge of 所用变's outline: drawn in the file's green until the display's first values come
+// in, then in the grey of the open position the sample holds.
+constexpr POINT kStationTransformerEdge{288, 260};
+constexpr COLORREF kOpenPosition = RGB(128, 128, 128);
 // The train display: markers drawn on their green, the row through them above their numbers.
 bool TrainGreen(COLORREF c) { return GetGValue(c) > 200 && GetRValue(c) < 80 && GetBValue(c) < 80; }
 constexpr int kTrainRow = 385;
@@ -282,12 +286,15 @@ TEST_F(XSampleShift, ClosingTheDeviceWindowTakesItsManualSetDialog) {
   const Picture main = Still(0);
   ASSERT_TRUE(Click(0, kAuxiliaryButton, "1"));
   ASSERT_TRUE(WaitChange(main, 0, Big)) << "所用电 opened nothing";
+  // What is compared with holds the display's values, not what it draws before they come in.
+  ASSERT_TRUE(WaitUntil([&] { return Shot(0).At(kStationTransformerEdge.x, kStationTransformerEdge.y) == kOpenPosition; }))
+      << "所用变 never showed its position";
   const Picture before = Still(0);
-  // 所用变's device window, on its status page.
+  // 所用变's device window, on its status page, found once it is drawn whole.
   ASSERT_TRUE(Click(0, kStationTransformer, "1"));
-  CRect device;
-  ASSERT_TRUE(WaitChange(before, 0, Big, &device)) << "no device window";
+  ASSERT_TRUE(WaitChange(before, 0, Big)) << "no device window";
   const Picture withDevice = Still(0);
+  const CRect device = Changed(before, withDevice);
   // 设备控制, the dispatcher being logged in: the manual-set dialog over the window's pages.
   ASSERT_TRUE(Click(0, POINT{device.left + 60, device.top + 38}, "1"));
   ASSERT_TRUE(WaitChange(withDevice, 0, Big)) << "no manual-set dialog for the control tab";
