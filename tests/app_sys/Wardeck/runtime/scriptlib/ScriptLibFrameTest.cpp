@@ -505,21 +505,24 @@ TEST_F(ScriptLibFrameTest, ControlModesRepliesAndCodesThatLookLikeFormats) {
   };
   const Case cases[] = {{"yk('YX0007', 1, 0)", "类型4"}, {"yk('YX0007', 0, 1)", "类型5"}, {"yk('YX0007', 1)", "类型5"},
                         {"yt('YC0008', 50, 0)", "类型4"}};
-  for (const Case& c : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.script);
     Reset();
     EXPECT_EQ(0, Run(c.script));
     const auto lines = wardeck::host::RecentLines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find(c.type)) << lines[0];
+    if (i != 0) continue;
+    // The first yk's reply, taken before a later yk is refused (its point's control pending) in a
+    // box: a box's loop runs the frame's duties, whose control panel takes the replies from the
+    // same queue. Messages are not pumped meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
+    while (Run("p, r = getctrlresult() assert(p ~= nil)") != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(0, Run("assert(p == 'YX0007' and r == 'OK', tostring(p) .. ' ' .. tostring(r))"));
   }
-  // The replies of the commands, the first one first: the first yk's. Messages are not pumped
-  // meanwhile: the frame's duties hand replies to the control dialogs from the same queue.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (Run("p, r = getctrlresult() assert(p ~= nil)") != 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(0, Run("assert(p == 'YX0007' and r == 'OK', tostring(p) .. ' ' .. tostring(r))"));
 
   // A code holding format directives reaches the log as written.
   Reset();
