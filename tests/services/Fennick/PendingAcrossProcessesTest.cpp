@@ -37,6 +37,7 @@ class PendingAcrossProcessesTest : public FennickTest {
     TestProcess process;
   };
 
+  static bool PointFree() { return !fennick::FindPendingControl(kPoint, nullptr); }
   static int CountOutcomes(const std::string& start) {
     int count = 0;
     for (const fennick::CommandLogEntry& e : EntriesOf(Log(), kPoint))
@@ -96,14 +97,15 @@ TEST_F(PendingAcrossProcessesTest, OfTwoProcessesControllingAPointAtOnceExactlyO
       }
       EXPECT_EQ(++refusals, CountOutcomes(kPendingRefusal)) << "the refusal logged once, with its words";
 
-      // The turn given up, the accepted control is carried out and the point is free again.
+      // The turn given up, the accepted control is carried out and the point is free again: its
+      // record goes from the journal just after its outcome is logged.
       ++carried;
-      ASSERT_TRUE(WaitUntil([&] { return CountOutcomes("成功") == carried; }));
+      ASSERT_TRUE(WaitUntil([&] { return CountOutcomes("成功") == carried && PointFree(); }));
       Racer& loser = answers[0] == "refused" ? first : second;
       loser.Send(1);
       EXPECT_EQ("accepted", loser.Answer()) << "a control after the first was carried out";
       ++carried;
-      ASSERT_TRUE(WaitUntil([&] { return CountOutcomes("成功") == carried; }));
+      ASSERT_TRUE(WaitUntil([&] { return CountOutcomes("成功") == carried && PointFree(); }));
       EXPECT_EQ(1, Field("digital", kPoint, "Value").value.lVal);
     }
   }
