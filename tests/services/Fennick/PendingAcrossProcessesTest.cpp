@@ -8,6 +8,7 @@
 #include "CarryParty.h"
 #include "Fennick/AcceptedControls.h"
 #include "Fennick/CarryTurn.h"
+#include "Internal.h"
 
 namespace pending_across_processes_test {
 
@@ -37,7 +38,14 @@ class PendingAcrossProcessesTest : public FennickTest {
     TestProcess process;
   };
 
-  static bool PointFree() { return !fennick::FindPendingControl(kPoint, nullptr); }
+  // Free for another process: no record in the journal and no claim on the point (dropped after
+  // the record).
+  static bool PointFree() { return !fennick::ControlPending(kPoint); }
+  // The point's last outcome in the command log (UTF-8), to say why a control was refused.
+  static std::string LastOutcome() {
+    const std::vector<fennick::CommandLogEntry> entries = EntriesOf(Log(), kPoint);
+    return entries.empty() ? std::string() : Utf8Lossy(entries.back().outcome);
+  }
   static int CountOutcomes(const std::string& start) {
     int count = 0;
     for (const fennick::CommandLogEntry& e : EntriesOf(Log(), kPoint))
@@ -98,12 +106,13 @@ TEST_F(PendingAcrossProcessesTest, OfTwoProcessesControllingAPointAtOnceExactlyO
       EXPECT_EQ(++refusals, CountOutcomes(kPendingRefusal)) << "the refusal logged once, with its words";
 
       // The turn given up, the accepted control is carried out and the point is free again: its
-      // record goes from the journal just after its outcome is logged.
+      // record and then its claim go just after its outcome is logged.
       ++carried;
       ASSERT_TRUE(WaitUntil([&] { return CountOutcomes("成功") == carried && PointFree(); }));
       Racer& loser = answers[0] == "refused" ? first : second;
       loser.Send(1);
-      EXPECT_EQ("accepted", loser.Answer()) << "a control after the first was carried out";
+      EXPECT_EQ("accepted", loser.Answer()) << "a control after the first was carried out; last logged: "
+                                            << LastOutcome();
       ++carried;
       ASSERT_TRUE(WaitUntil([&] { return CountOutcomes("成功") == carried && PointFree(); }));
       EXPECT_EQ(1, Field("digital", kPoint, "Value").value.lVal);

@@ -22,6 +22,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptRunner.h"
+#include "TestProcess.h"
 #include "WaitBound.h"
 #include "compat/wnd/input_driver.h"
 
@@ -517,10 +518,7 @@ TEST_F(ScriptLibFrameTest, ControlModesRepliesAndCodesThatLookLikeFormats) {
     // The first yk's reply, taken before a later yk is refused (its point's control pending) in a
     // box: a box's loop runs the frame's duties, whose control panel takes the replies from the
     // same queue. Messages are not pumped meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
-    while (Run("p, r = getctrlresult() assert(p ~= nil)") != 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitUntil([&] { return Run("p, r = getctrlresult() assert(p ~= nil)") == 0; });
     EXPECT_EQ(0, Run("assert(p == 'YX0007' and r == 'OK', tostring(p) .. ' ' .. tostring(r))"));
   }
 
